@@ -1,0 +1,83 @@
+// One run: prepare the console, ask the order, obtain storage, enter A and B,
+// add them, show all three, give the storage back.
+//
+// Exit status: 0 complete run, 1 storage refused, 2 input ended before the
+// dialogue was complete, 3 output could not be written.
+#include <cstdint>
+#include <string_view>
+
+#include "console.hpp"
+#include "matrix_dialogue.hpp"
+#include "matrix_storage.hpp"
+#include "number_entry.hpp"
+#include "text_io.hpp"
+
+namespace {
+
+constexpr std::string_view banner = "KALMERIDO\n";
+constexpr std::string_view input_ended_message =
+    "\nLa entrada terminó antes de completar los datos.\n";
+
+constexpr std::size_t output_block = std::size_t{1} << 16;
+constexpr std::size_t input_block = std::size_t{1} << 16;
+
+run_outcome run_dialogue(text_input& in, text_output& out) {
+    write_text(out, banner);
+    std::int32_t matrix_size = 0;
+    run_outcome outcome = ask_matrix_size(in, out, matrix_size);
+    if (outcome != run_outcome::done) {
+        return outcome;
+    }
+
+    matrix_set set{};
+    outcome = acquire_matrix_set(matrix_size, real_heap(), out, set);
+    if (outcome != run_outcome::done) {
+        return outcome;
+    }
+
+    std::int32_t entry_value = 0;
+    outcome = enter_matrix(in, out, heading_of_a, set.matrix_a, set.size, false, entry_value);
+    if (outcome == run_outcome::done) {
+        outcome = enter_matrix(in, out, heading_of_b, set.matrix_b, set.size, true, entry_value);
+    }
+    if (outcome == run_outcome::done) {
+        add_matrices(set);
+        outcome = show_results(out, set);
+    }
+    release_matrix_set(set);
+    return outcome;
+}
+
+int exit_status(run_outcome outcome) {
+    switch (outcome) {
+    case run_outcome::done:
+        return 0;
+    case run_outcome::storage_refused:
+        return 1;
+    case run_outcome::input_ended:
+        return 2;
+    case run_outcome::output_failed:
+        return 3;
+    }
+    return 3;
+}
+
+}  // namespace
+
+int main() {
+    prepare_console();
+
+    static char output_buffer[output_block];
+    static char input_buffer[input_block];
+    text_output out = standard_output(output_buffer, sizeof output_buffer);
+    text_input in = standard_input(input_buffer, sizeof input_buffer, &out);
+
+    run_outcome outcome = run_dialogue(in, out);
+    if (outcome == run_outcome::input_ended) {
+        write_text(out, input_ended_message);
+    }
+    if (!flush_output(out)) {
+        outcome = run_outcome::output_failed;
+    }
+    return exit_status(outcome);
+}

@@ -1,0 +1,84 @@
+#include "matrix_dialogue.hpp"
+
+#include "number_entry.hpp"
+
+namespace {
+
+constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casilla (";
+constexpr std::string_view cell_prompt_middle = ", ";
+constexpr std::string_view cell_prompt_end = "): ";
+
+void write_cell_prompt(text_output& out, std::int32_t first, std::int32_t second) {
+    write_text(out, cell_prompt_start);
+    write_decimal(out, first);
+    write_text(out, cell_prompt_middle);
+    write_decimal(out, second);
+    write_text(out, cell_prompt_end);
+}
+
+template <typename Cell>
+void print_rows(text_output& out, std::string_view heading, const Cell* const* matrix,
+                std::int32_t size) {
+    write_text(out, heading);
+    for (std::int32_t row = 0; row < size && !out.failed; ++row) {
+        for (std::int32_t column = 0; column < size; ++column) {
+            write_text(out, " ");
+            write_decimal(out, matrix[row][column]);
+            write_text(out, " ");
+        }
+        write_text(out, "\n");
+    }
+}
+
+}  // namespace
+
+run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
+                         std::int32_t** matrix, std::int32_t size, bool column_first,
+                         std::int32_t& entry_value) {
+    write_text(out, heading);
+    for (std::int32_t row = 0; row < size; ++row) {
+        for (std::int32_t column = 0; column < size; ++column) {
+            if (column_first) {
+                write_cell_prompt(out, column, row);
+            } else {
+                write_cell_prompt(out, row, column);
+            }
+            const run_outcome outcome = read_number(in, entry_value);
+            if (outcome != run_outcome::done) {
+                return outcome;
+            }
+            if (out.failed) {
+                return run_outcome::output_failed;
+            }
+            matrix[row][column] = entry_value;
+        }
+    }
+    return run_outcome::done;
+}
+
+void add_matrices(matrix_set& set) {
+    for (std::int32_t row = 0; row < set.size; ++row) {
+        for (std::int32_t column = 0; column < set.size; ++column) {
+            set.matrix_sum[row][column] =
+                std::int64_t{set.matrix_a[row][column]} + std::int64_t{set.matrix_b[row][column]};
+        }
+    }
+}
+
+void print_matrix(text_output& out, std::string_view heading, const std::int32_t* const* matrix,
+                  std::int32_t size) {
+    print_rows(out, heading, matrix, size);
+}
+
+void print_matrix(text_output& out, std::string_view heading, const std::int64_t* const* matrix,
+                  std::int32_t size) {
+    print_rows(out, heading, matrix, size);
+}
+
+run_outcome show_results(text_output& out, const matrix_set& set) {
+    print_matrix(out, "\nMatriz A:\n", set.matrix_a, set.size);
+    print_matrix(out, "\nMatriz B:\n", set.matrix_b, set.size);
+    print_matrix(out, "\nSUMA:\n", set.matrix_sum, set.size);
+    write_text(out, "\n\n");
+    return out.failed ? run_outcome::output_failed : run_outcome::done;
+}

@@ -1,0 +1,35 @@
+// Entry of the two matrices cell by cell, their sum and the display.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "matrix_storage.hpp"
+#include "run_outcome.hpp"
+#include "text_io.hpp"
+
+constexpr std::string_view heading_of_a =
+    "\nPor favor, vaya introduciendo números para la matriz A.";
+constexpr std::string_view heading_of_b =
+    "\nPor favor, vaya introduciendo números para la matriz B.";
+
+// Writes `heading`, then asks for every cell in row-major order and stores
+// each answer. The prompt names the cell (row, column), or (column, row)
+// when `column_first`. An answer that is not a number stores `entry_value`
+// as it stands: the last number entered, for either matrix.
+run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
+                         std::int32_t** matrix, std::int32_t size, bool column_first,
+                         std::int32_t& entry_value);
+
+// Every sum cell is the exact sum of the two cells.
+void add_matrices(matrix_set& set);
+
+// The heading, then each row as " %d " per cell and a newline.
+void print_matrix(text_output& out, std::string_view heading, const std::int32_t* const* matrix,
+                  std::int32_t size);
+void print_matrix(text_output& out, std::string_view heading, const std::int64_t* const* matrix,
+                  std::int32_t size);
+
+// A, B and the sum, then two newlines. Returns output_failed when a write
+// failed, at the latest after the row during which it failed.
+run_outcome show_results(text_output& out, const matrix_set& set);

@@ -1,0 +1,104 @@
+#include "number_entry.hpp"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view first_size_question = "\nDetermine la longitud de las matrices: ";
+constexpr std::string_view repeated_size_question =
+    "\nLa longitud de las matrices no puede ser igual o inferior a 1. "
+    "Determine la longitud de las matrices: ";
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Why no more input could be had: its end, or output that could not be
+// written out before waiting for it.
+run_outcome input_stopped(const text_input& in) {
+    return in.ended ? run_outcome::input_ended : run_outcome::output_failed;
+}
+
+// Makes the next byte available; false when there is none.
+bool has_byte(text_input& in) {
+    return in.next < in.end || refill_input(in);
+}
+
+}  // namespace
+
+void discard_line(text_input& in) {
+    while (has_byte(in)) {
+        const char* first = in.buffer + in.next;
+        const auto* newline = static_cast<const char*>(std::memchr(first, '\n', in.end - in.next));
+        if (newline != nullptr) {
+            in.next += static_cast<std::size_t>(newline - first) + 1;
+            return;
+        }
+        in.next = in.end;
+    }
+}
+
+run_outcome read_number(text_input& in, std::int32_t& target) {
+    for (;;) {
+        if (!has_byte(in)) {
+            return input_stopped(in);
+        }
+        if (!is_blank(in.buffer[in.next])) {
+            break;
+        }
+        ++in.next;
+    }
+
+    bool negative = false;
+    if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
+        negative = in.buffer[in.next] == '-';
+        ++in.next;
+    }
+
+    // Magnitudes are gathered in unsigned 64-bit arithmetic and stop growing
+    // once past the limit, so any number of digits is safe.
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    std::uint64_t magnitude = 0;
+    bool any_digit = false;
+    while (has_byte(in) && is_digit(in.buffer[in.next])) {
+        if (magnitude <= limit) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(in.buffer[in.next] - '0');
+        }
+        any_digit = true;
+        ++in.next;
+    }
+    if (!in.ended && in.next == in.end) {
+        return run_outcome::output_failed;
+    }
+
+    if (any_digit && magnitude <= limit) {
+        const auto value = static_cast<std::int64_t>(magnitude);
+        target = static_cast<std::int32_t>(negative ? -value : value);
+    }
+    discard_line(in);
+    return run_outcome::done;
+}
+
+run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matrix_size) {
+    std::int32_t answer = 0;  // counts as too small until a number is read
+    write_text(out, first_size_question);
+    for (;;) {
+        const run_outcome outcome = read_number(in, answer);
+        if (outcome != run_outcome::done) {
+            return outcome;
+        }
+        if (out.failed) {
+            return run_outcome::output_failed;
+        }
+        if (answer >= 2) {
+            matrix_size = answer;
+            return run_outcome::done;
+        }
+        write_text(out, repeated_size_question);
+    }
+}

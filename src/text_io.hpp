@@ -1,0 +1,69 @@
+// Buffered text input and output over the standard streams, or over memory.
+//
+// Output is collected in the caller's buffer and written in blocks. Input is
+// read in blocks into the caller's buffer; before every read that may wait,
+// everything pending on the linked output is written out, so a prompt is on
+// the screen (or in the pipe) before its answer is awaited.
+//
+// Nothing here allocates, throws or looks at the locale. A failed write is
+// remembered in `failed`; later writes are dropped, so callers check it at
+// the points where the dialogue would go on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Writes all `size` bytes or reports false.
+using block_writer = bool (*)(void* context, const char* data, std::size_t size);
+// Reads up to `capacity` bytes; 0 at the end of input, negative on an error.
+using block_reader = std::ptrdiff_t (*)(void* context, char* buffer, std::size_t capacity);
+
+struct text_output {
+    block_writer write_block;
+    void* context;
+    char* buffer;
+    std::size_t capacity;
+    std::size_t used;
+    bool failed;
+};
+
+struct text_input {
+    block_reader read_block;
+    void* context;
+    char* buffer;
+    std::size_t capacity;
+    std::size_t next;             // first unread byte
+    std::size_t end;              // one past the last byte read
+    bool ended;                   // the end of input (or a read error) has been met
+    text_output* pending_output;  // written out before every read; may be null
+};
+
+// Standard output (descriptor 1) and standard input (descriptor 0).
+text_output standard_output(char* buffer, std::size_t capacity);
+text_input standard_input(char* buffer, std::size_t capacity, text_output* pending_output);
+
+// Input that reads from `source` `chunk` bytes at a time (tests use small
+// chunks to cut answers at every boundary). `source` must outlive the input.
+struct memory_source {
+    std::string_view bytes;
+    std::size_t position;
+    std::size_t chunk;
+};
+text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
+                        text_output* pending_output);
+
+// Writes everything pending. Returns false once any write has failed.
+bool flush_output(text_output& out);
+
+void write_bytes(text_output& out, const char* data, std::size_t size);
+inline void write_text(text_output& out, std::string_view text) {
+    write_bytes(out, text.data(), text.size());
+}
+// Signed decimal, no padding, no leading zeros (as "%d" writes it).
+void write_decimal(text_output& out, std::int64_t value);
+
+// Makes unread bytes available. Before reading it writes out the pending
+// output; returns false at the end of input (`ended` is then set) or when the
+// pending output could not be written (nothing is read then).
+bool refill_input(text_input& in);

@@ -1,0 +1,94 @@
+#include "matrix_dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "memory_streams.hpp"
+
+namespace {
+
+std::string prompt(int first, int second) {
+    return "\nIntroduce número para la casilla (" + std::to_string(first) + ", " +
+           std::to_string(second) + "): ";
+}
+
+struct grid2 {
+    std::int32_t row0[2];
+    std::int32_t row1[2];
+    std::int32_t* rows[2]{row0, row1};
+};
+
+TEST(EnterMatrix, AsksRowByRowAndNamesTheCellAsAsked) {
+    for (const bool column_first : {false, true}) {
+        SCOPED_TRACE(column_first ? "column first" : "row first");
+        memory_streams streams;
+        open_memory_streams(streams, "1\n2\n3\n4\n");
+        grid2 grid{};
+        std::int32_t entry_value = 0;
+        ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "H", grid.rows, 2, column_first,
+                               entry_value),
+                  run_outcome::done);
+        const std::string expected =
+            column_first ? "H" + prompt(0, 0) + prompt(1, 0) + prompt(0, 1) + prompt(1, 1)
+                         : "H" + prompt(0, 0) + prompt(0, 1) + prompt(1, 0) + prompt(1, 1);
+        EXPECT_EQ(written(streams), expected);
+        EXPECT_EQ(grid.row0[0], 1);
+        EXPECT_EQ(grid.row0[1], 2);
+        EXPECT_EQ(grid.row1[0], 3);
+        EXPECT_EQ(grid.row1[1], 4);
+    }
+}
+
+TEST(EnterMatrix, AnAnswerThatIsNotANumberStoresTheLastNumber) {
+    memory_streams streams;
+    open_memory_streams(streams, "x\n5\n99999999999\n-\n");
+    grid2 grid{};
+    std::int32_t entry_value = -4;  // left over from earlier cells
+    ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2, false, entry_value),
+              run_outcome::done);
+    EXPECT_EQ(grid.row0[0], -4);
+    EXPECT_EQ(grid.row0[1], 5);
+    EXPECT_EQ(grid.row1[0], 5);
+    EXPECT_EQ(grid.row1[1], 5);
+    EXPECT_EQ(entry_value, 5);
+}
+
+TEST(EnterMatrix, EndOfInputEndsTheEntry) {
+    memory_streams streams;
+    open_memory_streams(streams, "1\n2\n");
+    grid2 grid{};
+    std::int32_t entry_value = 0;
+    EXPECT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2, false, entry_value),
+              run_outcome::input_ended);
+    EXPECT_EQ(written(streams), prompt(0, 0) + prompt(0, 1) + prompt(1, 0));
+}
+
+TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
+    std::int32_t a0[2]{2147483647, -2147483647 - 1};
+    std::int32_t a1[2]{-3, 10};
+    std::int32_t b0[2]{1, -1};
+    std::int32_t b1[2]{0, 2};
+    std::int64_t s0[2]{};
+    std::int64_t s1[2]{};
+    std::int32_t* a[2]{a0, a1};
+    std::int32_t* b[2]{b0, b1};
+    std::int64_t* s[2]{s0, s1};
+    matrix_set set{2, a, b, s, 2, real_heap()};
+    add_matrices(set);
+    EXPECT_EQ(s0[0], 2147483648LL);
+    EXPECT_EQ(s0[1], -2147483649LL);
+
+    memory_output sink;
+    open_memory_output(sink);
+    ASSERT_EQ(show_results(sink.out, set), run_outcome::done);
+    flush_output(sink.out);
+    EXPECT_EQ(sink.written,
+              "\nMatriz A:\n 2147483647  -2147483648 \n -3  10 \n"
+              "\nMatriz B:\n 1  -1 \n 0  2 \n"
+              "\nSUMA:\n 2147483648  -2147483649 \n -3  12 \n"
+              "\n\n");
+}
+
+}  // namespace

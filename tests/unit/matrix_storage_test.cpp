@@ -1,0 +1,157 @@
+#include "matrix_storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "memory_streams.hpp"
+
+namespace {
+
+// A heap that names every block it hands out, records every request and
+// give-back, and refuses the request with a chosen number.
+struct recording_heap {
+    int refuse_request = -1;  // zero-based; -1 refuses none
+    int requests = 0;
+    std::vector<std::string> log;
+    std::vector<std::pair<void*, std::string>> live;
+    std::vector<std::string> names;  // what each request is, in order, set by the test
+};
+
+std::string name_of_request(const recording_heap& heap, int request) {
+    const auto index = static_cast<std::size_t>(request);
+    return index < heap.names.size() ? heap.names[index] : "request " + std::to_string(request);
+}
+
+void* recording_obtain(void* context, std::uint64_t bytes) {
+    auto& heap = *static_cast<recording_heap*>(context);
+    const int request = heap.requests++;
+    const std::string name = name_of_request(heap, request);
+    if (request == heap.refuse_request) {
+        heap.log.push_back("refuse " + name + " " + std::to_string(bytes));
+        return nullptr;
+    }
+    heap.log.push_back("obtain " + name + " " + std::to_string(bytes));
+    void* block = std::malloc(bytes);
+    heap.live.emplace_back(block, name);
+    return block;
+}
+
+void recording_give_back(void* context, void* block) {
+    auto& heap = *static_cast<recording_heap*>(context);
+    for (auto it = heap.live.begin(); it != heap.live.end(); ++it) {
+        if (it->first == block) {
+            heap.log.push_back("give back " + it->second);
+            heap.live.erase(it);
+            std::free(block);
+            return;
+        }
+    }
+    heap.log.push_back("give back an unknown block");
+}
+
+heap_interface interface_of(recording_heap& heap) {
+    return heap_interface{recording_obtain, recording_give_back, &heap};
+}
+
+// The requests for order n, in the order they must be made.
+std::vector<std::string> request_names(int n) {
+    std::vector<std::string> names{"table A", "table B", "table S"};
+    for (int row = 0; row < n; ++row) {
+        for (const char* matrix : {"A", "B", "S"}) {
+            names.push_back(std::string("row ") + matrix + std::to_string(row));
+        }
+    }
+    return names;
+}
+
+TEST(MatrixStorage, RequestsAndGivesBackInItsFixedOrder) {
+    recording_heap heap;
+    heap.names = request_names(2);
+    memory_output sink;
+    open_memory_output(sink);
+    matrix_set set{};
+    ASSERT_EQ(acquire_matrix_set(2, interface_of(heap), sink.out, set), run_outcome::done);
+    set.matrix_a[1][1] = 1;
+    set.matrix_sum[1][1] = std::int64_t{1} << 40;  // sum rows hold 64-bit cells
+    release_matrix_set(set);
+
+    const std::vector<std::string> expected{
+        "obtain table A 16", "obtain table B 16", "obtain table S 16", "obtain row A0 8",
+        "obtain row B0 8",   "obtain row S0 16",  "obtain row A1 8",   "obtain row B1 8",
+        "obtain row S1 16",  "give back row A0",  "give back row B0",  "give back row S0",
+        "give back row A1",  "give back row B1",  "give back row S1",  "give back table A",
+        "give back table B", "give back table S"};
+    EXPECT_EQ(heap.log, expected);
+    EXPECT_TRUE(heap.live.empty());
+    flush_output(sink.out);
+    EXPECT_EQ(sink.written, "");
+}
+
+struct refusal_case {
+    int size;
+    std::string refused;  // the request the heap refuses
+    std::string message;
+};
+
+const refusal_case refusal_cases[] = {
+    {2, "table A", "Error al asignar memoria.\n"},
+    {2, "table B", "Error al asignar memoria.\n"},
+    {2, "table S", "Error al asignar memoria.\n"},
+    {2, "row A0", "Error al asignar memoria para la fila 0.\n"},
+    {2, "row S0", "Error al asignar memoria para la fila 0.\n"},
+    {3, "row B2", "Error al asignar memoria para la fila 2.\n"},
+    {3, "row A1", "Error al asignar memoria para la fila 1.\n"},
+    {3, "row S2", "Error al asignar memoria para la fila 2.\n"},
+    {12, "row B11", "Error al asignar memoria para la fila 11.\n"},
+};
+
+TEST(MatrixStorage, ARefusalIsReportedAndEverythingObtainedIsGivenBack) {
+    for (const refusal_case& c : refusal_cases) {
+        SCOPED_TRACE("order " + std::to_string(c.size) + ", refused " + c.refused);
+        recording_heap heap;
+        heap.names = request_names(c.size);
+        int refused_request = 0;
+        while (heap.names[static_cast<std::size_t>(refused_request)] != c.refused) {
+            ++refused_request;
+        }
+        heap.refuse_request = refused_request;
+        memory_output sink;
+        open_memory_output(sink);
+        matrix_set set{};
+        EXPECT_EQ(acquire_matrix_set(c.size, interface_of(heap), sink.out, set),
+                  run_outcome::storage_refused);
+        flush_output(sink.out);
+        EXPECT_EQ(sink.written, c.message);
+        EXPECT_TRUE(heap.live.empty());
+
+        // The rest of a group of three is still requested after a refusal
+        // within it, and nothing beyond the group.
+        const int group_end = refused_request < 3 ? 3 : (refused_request / 3 + 1) * 3;
+        EXPECT_EQ(heap.requests, group_end);
+
+        // Give-backs follow the release order: rows, then tables.
+        std::vector<std::string> gives;
+        for (const std::string& entry : heap.log) {
+            if (entry.rfind("give back ", 0) == 0) {
+                gives.push_back(entry.substr(10));
+            }
+        }
+        std::vector<std::string> expected_gives;
+        for (int request = 3; request < group_end; ++request) {
+            if (request != refused_request) {
+                expected_gives.push_back(heap.names[static_cast<std::size_t>(request)]);
+            }
+        }
+        for (int table = 0; table < 3; ++table) {
+            if (table != refused_request) {
+                expected_gives.push_back(heap.names[static_cast<std::size_t>(table)]);
+            }
+        }
+        EXPECT_EQ(gives, expected_gives);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "number_entry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "memory_streams.hpp"
+
+namespace {
+
+constexpr std::int32_t before = 77;  // the target's value before the answer
+
+struct entry_case {
+    std::string input;
+    std::optional<std::int32_t> value;  // nullopt: the target keeps its value
+    run_outcome outcome;
+    std::string rest;  // where the next answer begins
+};
+
+std::string fifty_digits_of(char digit) {
+    return std::string(50, digit);
+}
+
+const entry_case entry_cases[] = {
+    {"5\n", 5, run_outcome::done, ""},
+    {"  7  \nnext", 7, run_outcome::done, "next"},
+    {"\n\n5\nnext", 5, run_outcome::done, "next"},
+    {" \t\v\f\r\n9\n", 9, run_outcome::done, ""},
+    {"+6\n", 6, run_outcome::done, ""},
+    {"-5\n", -5, run_outcome::done, ""},
+    {"3 9\nnext", 3, run_outcome::done, "next"},
+    {"4.5\n", 4, run_outcome::done, ""},
+    {"2abc\nnext", 2, run_outcome::done, "next"},
+    {"5-3\n", 5, run_outcome::done, ""},
+    {"0x10\n", 0, run_outcome::done, ""},
+    {"010\n", 10, run_outcome::done, ""},
+    {"abc\nnext", std::nullopt, run_outcome::done, "next"},
+    {"- 5\nnext", std::nullopt, run_outcome::done, "next"},
+    {"+\n", std::nullopt, run_outcome::done, ""},
+    {"--1\n", std::nullopt, run_outcome::done, ""},
+    // The edges of the 32-bit range, and just past them.
+    {"2147483647\n", 2147483647, run_outcome::done, ""},
+    {"-2147483648\n", -2147483647 - 1, run_outcome::done, ""},
+    {"2147483648\nnext", std::nullopt, run_outcome::done, "next"},
+    {"-2147483649\nnext", std::nullopt, run_outcome::done, "next"},
+    {"4294967298\n", std::nullopt, run_outcome::done, ""},
+    {fifty_digits_of('9') + "\nnext", std::nullopt, run_outcome::done, "next"},
+    {"-" + fifty_digits_of('9') + "\nnext", std::nullopt, run_outcome::done, "next"},
+    {fifty_digits_of('0') + "2\n", 2, run_outcome::done, ""},
+    {"-" + fifty_digits_of('0') + "2147483648\n", -2147483647 - 1, run_outcome::done, ""},
+    // Windows line ends and NUL bytes are ordinary bytes of a line.
+    {"12\r\nnext", 12, run_outcome::done, "next"},
+    {std::string("\0"
+                 "5\nnext",
+                 7),
+     std::nullopt, run_outcome::done, "next"},
+    {std::string("8\0"
+                 "9\nnext",
+                 8),
+     8, run_outcome::done, "next"},
+    // The end of input.
+    {"", std::nullopt, run_outcome::input_ended, ""},
+    {" \n \n", std::nullopt, run_outcome::input_ended, ""},
+    {"42", 42, run_outcome::done, ""},
+    {"42 rest", 42, run_outcome::done, ""},
+    {"-", std::nullopt, run_outcome::done, ""},
+    {"x", std::nullopt, run_outcome::done, ""},
+    {"99999999999", std::nullopt, run_outcome::done, ""},
+};
+
+class EntryRule : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EntryRule, ValueOutcomeAndWhereTheNextAnswerBegins) {
+    for (const entry_case& c : entry_cases) {
+        SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\", chunk " << GetParam());
+        memory_streams streams;
+        open_memory_streams(streams, c.input, GetParam());
+        std::int32_t target = before;
+        EXPECT_EQ(read_number(streams.in, target), c.outcome);
+        EXPECT_EQ(target, c.value.value_or(before));
+        EXPECT_EQ(unread(streams), c.rest);
+    }
+}
+
+// Chunks of one byte cut every answer at every place; 0 serves it whole.
+INSTANTIATE_TEST_SUITE_P(Chunks, EntryRule, ::testing::Values(0, 1, 3));
+
+TEST(EntryRule, LongLinesAreReadInConstantSpace) {
+    // Far larger than the input buffer: the answer streams through it.
+    const std::string digits = std::string(1'000'000, '0') + "7";
+    const std::string input = digits + " " + std::string(1'000'000, 'x') + "\n8\n";
+    memory_streams streams;
+    open_memory_streams(streams, input);
+    std::int32_t target = 0;
+    ASSERT_EQ(read_number(streams.in, target), run_outcome::done);
+    EXPECT_EQ(target, 7);
+    ASSERT_EQ(read_number(streams.in, target), run_outcome::done);
+    EXPECT_EQ(target, 8);
+}
+
+TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
+    memory_streams streams;
+    open_memory_streams(streams, "rest of line\nnext\ntail", 1);
+    discard_line(streams.in);
+    EXPECT_EQ(unread(streams), "next\ntail");
+    discard_line(streams.in);
+    discard_line(streams.in);
+    EXPECT_EQ(unread(streams), "");
+    EXPECT_TRUE(streams.in.ended);
+}
+
+constexpr char first_question[] = "\nDetermine la longitud de las matrices: ";
+constexpr char repeated_question[] =
+    "\nLa longitud de las matrices no puede ser igual o inferior a 1. Determine la longitud de "
+    "las matrices: ";
+
+struct size_case {
+    std::string input;
+    run_outcome outcome;
+    std::int32_t size;  // when done
+    int repeated;       // how many times the longer question is written
+};
+
+const size_case size_cases[] = {
+    {"2\n", run_outcome::done, 2, 0},
+    {"1\n0\n-5\n3\n", run_outcome::done, 3, 3},
+    {"abc\n4\n", run_outcome::done, 4, 1},
+    {"1\nabc\n4\n", run_outcome::done, 4, 2},
+    {"\n\n5\n", run_outcome::done, 5, 0},
+    {"0x10\n2\n", run_outcome::done, 2, 1},
+    {"2147483648\n2\n", run_outcome::done, 2, 1},
+    {"4294967298\n7\n", run_outcome::done, 7, 1},
+    {"2147483647\n", run_outcome::done, 2147483647, 0},
+    {"", run_outcome::input_ended, 0, 0},
+    {"1\n", run_outcome::input_ended, 0, 1},
+    {"1\n  \n", run_outcome::input_ended, 0, 1},
+};
+
+TEST(SizeDialogue, AsksAgainUntilTheSizeIsAtLeastTwo) {
+    for (const size_case& c : size_cases) {
+        SCOPED_TRACE("input \"" + c.input + "\"");
+        memory_streams streams;
+        open_memory_streams(streams, c.input);
+        std::int32_t size = -1;
+        EXPECT_EQ(ask_matrix_size(streams.in, streams.sink.out, size), c.outcome);
+        if (c.outcome == run_outcome::done) {
+            EXPECT_EQ(size, c.size);
+        }
+        std::string expected = first_question;
+        for (int i = 0; i < c.repeated; ++i) {
+            expected += repeated_question;
+        }
+        EXPECT_EQ(written(streams), expected);
+    }
+}
+
+}  // namespace
