@@ -39,6 +39,8 @@ void* recording_obtain(void* context, std::uint64_t bytes) {
     return block;
 }
 
+// The order of the two pointers is fixed by heap_interface.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void recording_give_back(void* context, void* block) {
     auto& heap = *static_cast<recording_heap*>(context);
     for (auto it = heap.live.begin(); it != heap.live.end(); ++it) {

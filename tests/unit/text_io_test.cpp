@@ -67,7 +67,7 @@ TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
     EXPECT_TRUE(out.failed);
     write_text(out, "more than the buffer holds");
     EXPECT_FALSE(flush_output(out));
-    EXPECT_EQ(log.blocks.size(), 1u);
+    EXPECT_EQ(log.blocks.size(), 1U);
 }
 
 // Input that records, at every read, what the output had written by then.
@@ -119,7 +119,7 @@ TEST(TextInput, ReadsNoMoreOnceOutputHasFailed) {
 
     std::int32_t size = 0;
     EXPECT_EQ(ask_matrix_size(in, out, size), run_outcome::output_failed);
-    EXPECT_EQ(source.position, 0u);
+    EXPECT_EQ(source.position, 0U);
 }
 
 }  // namespace

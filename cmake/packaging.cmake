@@ -1,0 +1,39 @@
+# Packages, made by `cpack` through the package presets: a Debian package
+# from the Linux build, a ZIP archive holding matrix_sum.exe from the Windows
+# build. Both take their version from project().
+set(CPACK_PACKAGE_NAME matrix_sum)
+set(CPACK_PACKAGE_VENDOR "matrix_sum developers")
+set(CPACK_PACKAGE_CONTACT "matrix_sum developers <matrix-sum@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "matrix_sum asks for the order of two square integer matrices and for\n"
+    "every cell of each, in Spanish, and prints both matrices and their exact\n"
+    "sum. It reads standard input and writes standard output only.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "matrix_sum-${PROJECT_VERSION}-windows-x86_64")
+else()
+  set(CPACK_GENERATOR DEB)
+  # A Debian package name may not contain "_", so the package is matrix-sum;
+  # the file keeps the program's name: matrix_sum_<version>_<architecture>.deb.
+  set(CPACK_DEBIAN_PACKAGE_NAME matrix-sum)
+  find_program(DPKG_PROGRAM dpkg)
+  if(DPKG_PROGRAM)
+    execute_process(COMMAND ${DPKG_PROGRAM} --print-architecture
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  endif()
+  set(CPACK_DEBIAN_FILE_NAME
+      "matrix_sum_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+  set(CPACK_DEBIAN_PACKAGE_SECTION math)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
