@@ -67,7 +67,7 @@ std::string visible(std::string_view bytes) {
             shown += "\\e";
         } else if (static_cast<unsigned char>(c) < 0x20) {
             char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(c));
+            (void)std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(c));
             shown += code;
         } else {
             shown += c;
@@ -142,7 +142,7 @@ testing::AssertionResult start_program(program_run& run, output_target target) {
             dup2(output_file, STDOUT_FILENO);
             close(output_file);
         }
-        signal(SIGINT, SIG_DFL);
+        (void)signal(SIGINT, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -324,7 +324,7 @@ void finish(program_run& run) {
         close(run.output_pipe);
     }
     if (!run.file_name.empty()) {
-        std::remove(run.file_name.c_str());
+        (void)std::remove(run.file_name.c_str());
     }
 }
 
@@ -523,7 +523,7 @@ TEST(AtATerminal, TheScreenShowsEmptyLinesAroundTheHeadingsAndTwoAfterTheLastRow
         };
         EXPECT_EQ(shown.lines, expected);
         EXPECT_EQ(shown.row, expected.size() - 1);
-        EXPECT_EQ(shown.column, 0u);
+        EXPECT_EQ(shown.column, 0U);
     }();
     finish(run);
 }
