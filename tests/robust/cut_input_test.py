@@ -52,7 +52,7 @@ def main():
         return cut, problems
 
     failures = 0
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
         for cut, problems in pool.map(check, range(len(ANSWERS) + 1)):
             for problem in problems:
                 failures += 1

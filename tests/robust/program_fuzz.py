@@ -120,7 +120,7 @@ def main():
             inputs.append(data)
 
     failures = 0
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
         results = pool.map(lambda data: check(arguments.program, data, arguments.timeout), inputs)
         for index, problems in enumerate(results):
             if not problems:

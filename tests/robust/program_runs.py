@@ -6,7 +6,8 @@ import subprocess
 # returning null, rather than stop the program.
 ENVIRONMENT = dict(os.environ)
 ENVIRONMENT["ASAN_OPTIONS"] = ":".join(
-    option for option in (os.environ.get("ASAN_OPTIONS"), "allocator_may_return_null=1") if option)
+    option for option in ("detect_leaks=1:detect_stack_use_after_return=1",
+                          os.environ.get("ASAN_OPTIONS"), "allocator_may_return_null=1") if option)
 
 
 class Run:
