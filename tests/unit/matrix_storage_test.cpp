@@ -110,49 +110,73 @@ const refusal_case refusal_cases[] = {
     {12, "row B11", "Error al asignar memoria para la fila 11.\n"},
 };
 
+// Order `size` with request number `refused_request` refused: the message,
+// the outcome, and every block obtained given back in the release order.
+void expect_refusal_handled(int size, int refused_request, const std::string& message) {
+    recording_heap heap;
+    heap.names = request_names(size);
+    heap.refuse_request = refused_request;
+    memory_output sink;
+    open_memory_output(sink);
+    matrix_set set{};
+    EXPECT_EQ(acquire_matrix_set(size, interface_of(heap), sink.out, set),
+              run_outcome::storage_refused);
+    flush_output(sink.out);
+    EXPECT_EQ(sink.written, message);
+    EXPECT_TRUE(heap.live.empty());
+    EXPECT_TRUE(set.matrix_a == nullptr && set.matrix_b == nullptr && set.matrix_sum == nullptr &&
+                set.rows_requested == 0);
+
+    // The rest of a group of three is still requested after a refusal
+    // within it, and nothing beyond the group.
+    const int group_end = refused_request < 3 ? 3 : (refused_request / 3 + 1) * 3;
+    EXPECT_EQ(heap.requests, group_end);
+
+    // Give-backs follow the release order: rows, then tables.
+    std::vector<std::string> gives;
+    for (const std::string& entry : heap.log) {
+        if (entry.rfind("give back ", 0) == 0) {
+            gives.push_back(entry.substr(10));
+        }
+    }
+    std::vector<std::string> expected_gives;
+    for (int request = 3; request < group_end; ++request) {
+        if (request != refused_request) {
+            expected_gives.push_back(heap.names[static_cast<std::size_t>(request)]);
+        }
+    }
+    for (int table = 0; table < 3; ++table) {
+        if (table != refused_request) {
+            expected_gives.push_back(heap.names[static_cast<std::size_t>(table)]);
+        }
+    }
+    EXPECT_EQ(gives, expected_gives);
+}
+
 TEST(MatrixStorage, ARefusalIsReportedAndEverythingObtainedIsGivenBack) {
     for (const refusal_case& c : refusal_cases) {
         SCOPED_TRACE("order " + std::to_string(c.size) + ", refused " + c.refused);
-        recording_heap heap;
-        heap.names = request_names(c.size);
+        const std::vector<std::string> names = request_names(c.size);
         int refused_request = 0;
-        while (heap.names[static_cast<std::size_t>(refused_request)] != c.refused) {
+        while (names[static_cast<std::size_t>(refused_request)] != c.refused) {
             ++refused_request;
         }
-        heap.refuse_request = refused_request;
-        memory_output sink;
-        open_memory_output(sink);
-        matrix_set set{};
-        EXPECT_EQ(acquire_matrix_set(c.size, interface_of(heap), sink.out, set),
-                  run_outcome::storage_refused);
-        flush_output(sink.out);
-        EXPECT_EQ(sink.written, c.message);
-        EXPECT_TRUE(heap.live.empty());
+        expect_refusal_handled(c.size, refused_request, c.message);
+    }
+}
 
-        // The rest of a group of three is still requested after a refusal
-        // within it, and nothing beyond the group.
-        const int group_end = refused_request < 3 ? 3 : (refused_request / 3 + 1) * 3;
-        EXPECT_EQ(heap.requests, group_end);
-
-        // Give-backs follow the release order: rows, then tables.
-        std::vector<std::string> gives;
-        for (const std::string& entry : heap.log) {
-            if (entry.rfind("give back ", 0) == 0) {
-                gives.push_back(entry.substr(10));
-            }
+TEST(MatrixStorage, EachRequestRefusedInTurnIsReportedAndEverythingGivenBack) {
+    for (int size : {2, 3}) {
+        const int requests = 3 + 3 * size;
+        for (int refused_request = 0; refused_request < requests; ++refused_request) {
+            SCOPED_TRACE("order " + std::to_string(size) + ", request " +
+                         std::to_string(refused_request) + " refused");
+            const std::string message = refused_request < 3
+                                            ? "Error al asignar memoria.\n"
+                                            : "Error al asignar memoria para la fila " +
+                                                  std::to_string((refused_request - 3) / 3) + ".\n";
+            expect_refusal_handled(size, refused_request, message);
         }
-        std::vector<std::string> expected_gives;
-        for (int request = 3; request < group_end; ++request) {
-            if (request != refused_request) {
-                expected_gives.push_back(heap.names[static_cast<std::size_t>(request)]);
-            }
-        }
-        for (int table = 0; table < 3; ++table) {
-            if (table != refused_request) {
-                expected_gives.push_back(heap.names[static_cast<std::size_t>(table)]);
-            }
-        }
-        EXPECT_EQ(gives, expected_gives);
     }
 }
 

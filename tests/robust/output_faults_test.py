@@ -1,0 +1,93 @@
+"""Standard output that cannot take the dialogue.
+
+- on /dev/full every write fails: status 3, and the program stops at once,
+  even with endless input waiting;
+- a pipe whose reader leaves after 100 bytes, with endless answers that are
+  not numbers (so the size is asked again for ever): the program ends at
+  once, killed by SIGPIPE, or with status 3 when SIGPIPE is ignored; the
+  reader got the first 100 bytes of the dialogue."""
+import argparse
+import signal
+import subprocess
+import sys
+
+import dialogue_model
+from program_runs import ENVIRONMENT
+
+LIMIT = 20  # seconds; a run still going then is taken as hung
+
+
+def on_dev_full(program, source):
+    with open("/dev/full", "wb") as full:
+        process = subprocess.Popen([program], stdin=source, stdout=full,
+                                   stderr=subprocess.PIPE, env=ENVIRONMENT)
+        try:
+            _, errors = process.communicate(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            return ["did not end"]
+    problems = []
+    if process.returncode != 3:
+        problems.append("status {}, expected 3".format(process.returncode))
+    if errors:
+        problems.append("wrote to standard error: {!r}".format(errors[-2000:]))
+    return problems
+
+
+def into_closed_pipe(program, ignore_sigpipe):
+    answers = subprocess.Popen(["yes", "x"], stdout=subprocess.PIPE)
+    process = subprocess.Popen(
+        [program], stdin=answers.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        env=ENVIRONMENT,
+        preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignore_sigpipe else None)
+    answers.stdout.close()
+    reader = subprocess.Popen(["head", "-c", "100"], stdin=process.stdout, stdout=subprocess.PIPE)
+    process.stdout.close()
+    problems = []
+    try:
+        taken, _ = reader.communicate(timeout=LIMIT)
+        _, errors = process.communicate(timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        reader.kill()
+        answers.kill()
+        return ["did not end"]
+    answers.kill()
+    answers.wait()
+    expected_status = 3 if ignore_sigpipe else -signal.SIGPIPE
+    if process.returncode != expected_status:
+        problems.append("status {}, expected {}".format(process.returncode, expected_status))
+    expected = dialogue_model.run(b"x\n" * 100)[0][:100]
+    if taken != expected:
+        problems.append("the reader got {!r}, expected {!r}".format(taken, expected))
+    if errors:
+        problems.append("wrote to standard error: {!r}".format(errors[-2000:]))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--complete-input", required=True, help="a complete answer file")
+    arguments = parser.parse_args()
+    program = arguments.program
+
+    failures = 0
+    with open(arguments.complete_input, "rb") as complete, open("/dev/zero", "rb") as endless:
+        cases = [
+            ("/dev/full, complete input", lambda: on_dev_full(program, complete)),
+            ("/dev/full, endless input", lambda: on_dev_full(program, endless)),
+            ("pipe closed after 100 bytes", lambda: into_closed_pipe(program, False)),
+            ("pipe closed after 100 bytes, SIGPIPE ignored", lambda: into_closed_pipe(program, True)),
+        ]
+        for name, case in cases:
+            problems = case()
+            for problem in problems:
+                print("{}: {}".format(name, problem))
+            failures += len(problems)
+            print("{}: {}".format(name, "fails" if problems else "passes"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,28 @@
+"""Running the program on given input bytes, for the robustness tests."""
+import os
+import subprocess
+
+# Under the sanitizers the heap must refuse as the real one does, by
+# returning null, rather than stop the program.
+ENVIRONMENT = dict(os.environ)
+ENVIRONMENT["ASAN_OPTIONS"] = ":".join(
+    option for option in ("detect_leaks=1:detect_stack_use_after_return=1",
+                          os.environ.get("ASAN_OPTIONS"), "allocator_may_return_null=1") if option)
+
+
+class Run:
+    def __init__(self, status, output, errors, hung):
+        self.status, self.output, self.errors, self.hung = status, output, errors, hung
+
+
+def run_program(program, data, timeout=20):
+    """Pipes `data` into `program`; a run still going after `timeout` s is killed."""
+    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=ENVIRONMENT)
+    try:
+        output, errors = process.communicate(data, timeout=timeout)
+        return Run(process.returncode, output, errors, False)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        output, errors = process.communicate()
+        return Run(process.returncode, output, errors, True)
