@@ -39,8 +39,7 @@ bool read_file(const std::filesystem::path& file, std::string& bytes) {
         bytes.append(block, got);
     }
     const bool complete = std::ferror(stream) == 0;
-    std::fclose(stream);
-    return complete;
+    return std::fclose(stream) == 0 && complete;
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
         for (const std::filesystem::path& file : inputs_of(argv[argument])) {
             std::string bytes;
             if (!read_file(file, bytes)) {
-                std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+                (void)std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
                 ++failed;
                 continue;
             }
@@ -60,7 +59,7 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++checked;
             if (!failure.empty()) {
-                std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
+                (void)std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
                 ++failed;
             }
         }

@@ -112,6 +112,7 @@ const refusal_case refusal_cases[] = {
 
 // Order `size` with request number `refused_request` refused: the message,
 // the outcome, and every block obtained given back in the release order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): an order and a request number
 void expect_refusal_handled(int size, int refused_request, const std::string& message) {
     recording_heap heap;
     heap.names = request_names(size);
