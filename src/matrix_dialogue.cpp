@@ -1,5 +1,7 @@
 #include "matrix_dialogue.hpp"
 
+#include <cstring>
+
 #include "number_entry.hpp"
 
 namespace {
@@ -8,12 +10,27 @@ constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casi
 constexpr std::string_view cell_prompt_middle = ", ";
 constexpr std::string_view cell_prompt_end = "): ";
 
-void write_cell_prompt(text_output& out, std::int32_t first, std::int32_t second) {
-    write_text(out, cell_prompt_start);
-    write_decimal(out, first);
-    write_text(out, cell_prompt_middle);
-    write_decimal(out, second);
-    write_text(out, cell_prompt_end);
+// The longest prompt: both numbers at their longest.
+constexpr std::size_t longest_cell_prompt = cell_prompt_start.size() + cell_prompt_middle.size() +
+                                            cell_prompt_end.size() + 2 * longest_decimal;
+
+char* place_text(char* first, std::string_view text) {
+    std::memcpy(first, text.data(), text.size());
+    return first + text.size();
+}
+
+template <typename Cell>
+void write_cell(text_output& out, Cell value) {
+    if (char* room = output_room(out, longest_decimal + 2)) {
+        *room = ' ';
+        room = format_decimal(room + 1, value);
+        *room = ' ';
+        commit_output(out, room + 1);
+        return;
+    }
+    write_text(out, " ");
+    write_decimal(out, value);
+    write_text(out, " ");
 }
 
 template <typename Cell>
@@ -22,15 +39,29 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
     write_text(out, heading);
     for (std::int32_t row = 0; row < size && !out.failed; ++row) {
         for (std::int32_t column = 0; column < size; ++column) {
-            write_text(out, " ");
-            write_decimal(out, matrix[row][column]);
-            write_text(out, " ");
+            write_cell(out, matrix[row][column]);
         }
         write_text(out, "\n");
     }
 }
 
 }  // namespace
+
+void write_cell_prompt(text_output& out, std::int32_t first, std::int32_t second) {
+    if (char* room = output_room(out, longest_cell_prompt)) {
+        room = place_text(room, cell_prompt_start);
+        room = format_decimal(room, first);
+        room = place_text(room, cell_prompt_middle);
+        room = format_decimal(room, second);
+        commit_output(out, place_text(room, cell_prompt_end));
+        return;
+    }
+    write_text(out, cell_prompt_start);
+    write_decimal(out, first);
+    write_text(out, cell_prompt_middle);
+    write_decimal(out, second);
+    write_text(out, cell_prompt_end);
+}
 
 run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
                          std::int32_t** matrix, std::int32_t size, bool column_first,

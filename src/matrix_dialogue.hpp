@@ -13,6 +13,9 @@ constexpr std::string_view heading_of_a =
 constexpr std::string_view heading_of_b =
     "\nPor favor, vaya introduciendo números para la matriz B.";
 
+// The question for one cell: "(first, second)" in its text.
+void write_cell_prompt(text_output& out, std::int32_t first, std::int32_t second);
+
 // Writes `heading`, then asks for every cell in row-major order and stores
 // each answer. The prompt names the cell (row, column), or (column, row)
 // when `column_first`. An answer that is not a number stores `entry_value`

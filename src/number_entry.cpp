@@ -43,6 +43,68 @@ void discard_line(text_input& in) {
     }
 }
 
+namespace {
+
+// Magnitudes are gathered in unsigned 64-bit arithmetic and stop growing once
+// past the limit, so any number of digits is safe.
+struct number_in_progress {
+    bool negative;
+    bool any_digit;
+    std::uint64_t limit;
+    std::uint64_t magnitude;
+};
+
+number_in_progress start_number(char sign) {
+    const bool negative = sign == '-';
+    return number_in_progress{negative, false,
+                              negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1, 0};
+}
+
+void add_digit(number_in_progress& number, char digit) {
+    if (number.magnitude <= number.limit) {
+        number.magnitude = number.magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    number.any_digit = true;
+}
+
+void store_number(const number_in_progress& number, std::int32_t& target) {
+    if (number.any_digit && number.magnitude <= number.limit) {
+        const auto value = static_cast<std::int64_t>(number.magnitude);
+        target = static_cast<std::int32_t>(number.negative ? -value : value);
+    }
+}
+
+// The usual case, a whole answer line already in the buffer, read without
+// a look at the buffer's end for every byte. `in.next` is at the answer's
+// first byte that is not white space. Returns false, having consumed
+// nothing, when the buffer ends before the line's newline.
+bool read_buffered_answer(text_input& in, std::int32_t& target) {
+    const char* byte = in.buffer + in.next;
+    const char* const end = in.buffer + in.end;
+    number_in_progress number = start_number(*byte);
+    if (*byte == '+' || *byte == '-') {
+        ++byte;
+    }
+    while (byte != end && is_digit(*byte)) {
+        add_digit(number, *byte);
+        ++byte;
+    }
+    if (byte == end) {
+        return false;
+    }
+    const char* newline = *byte == '\n' ? byte
+                                        : static_cast<const char*>(std::memchr(
+                                              byte, '\n', static_cast<std::size_t>(end - byte)));
+    if (newline == nullptr) {
+        return false;
+    }
+    store_number(number, target);
+    in.next = static_cast<std::size_t>(newline + 1 - in.buffer);
+    return true;
+}
+
+}  // namespace
+
 run_outcome read_number(text_input& in, std::int32_t& target) {
     for (;;) {
         if (!has_byte(in)) {
@@ -53,33 +115,23 @@ run_outcome read_number(text_input& in, std::int32_t& target) {
         }
         ++in.next;
     }
-
-    bool negative = false;
-    if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
-        negative = in.buffer[in.next] == '-';
-        ++in.next;
+    if (read_buffered_answer(in, target)) {
+        return run_outcome::done;
     }
 
-    // Magnitudes are gathered in unsigned 64-bit arithmetic and stop growing
-    // once past the limit, so any number of digits is safe.
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    std::uint64_t magnitude = 0;
-    bool any_digit = false;
+    // The answer runs past the buffer: byte by byte, reading on as needed.
+    number_in_progress number = start_number(in.buffer[in.next]);
+    if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
+        ++in.next;
+    }
     while (has_byte(in) && is_digit(in.buffer[in.next])) {
-        if (magnitude <= limit) {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(in.buffer[in.next] - '0');
-        }
-        any_digit = true;
+        add_digit(number, in.buffer[in.next]);
         ++in.next;
     }
     if (!in.ended && in.next == in.end) {
         return run_outcome::output_failed;
     }
-
-    if (any_digit && magnitude <= limit) {
-        const auto value = static_cast<std::int64_t>(magnitude);
-        target = static_cast<std::int32_t>(negative ? -value : value);
-    }
+    store_number(number, target);
     discard_line(in);
     return run_outcome::done;
 }
