@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     std::printf("  I/O floor (cat), n = %-6ld %8.4f s\n", run.size, median(floor_times));
     std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", run.size, median(program_times));
     std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", 2 * run.size, median(large_times));
-    std::printf("\nratios (medians of the paired ratios):\n");
+    std::printf("\nratios (medians of the paired ratios; the goals are set for n = 1000):\n");
     const double to_baseline = median(baseline_ratios);
     const double to_floor = median(floor_ratios);
     const double growth = median(growth_ratios);
