@@ -81,8 +81,9 @@ void write_prompts(benchmark::State& state) {
     null_output sink;
     for (auto _ : state) {
         for (std::int32_t row = 0; row < 256; ++row) {
+            const row_prompt prompt = prompt_for_row(row, false);
             for (std::int32_t column = 0; column < 256; ++column) {
-                write_cell_prompt(sink.out, row, column);
+                write_cell_prompt(sink.out, prompt, column);
             }
         }
     }

@@ -10,10 +10,6 @@ constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casi
 constexpr std::string_view cell_prompt_middle = ", ";
 constexpr std::string_view cell_prompt_end = "): ";
 
-// The longest prompt: both numbers at their longest.
-constexpr std::size_t longest_cell_prompt = cell_prompt_start.size() + cell_prompt_middle.size() +
-                                            cell_prompt_end.size() + 2 * longest_decimal;
-
 char* place_text(char* first, std::string_view text) {
     std::memcpy(first, text.data(), text.size());
     return first + text.size();
@@ -47,20 +43,38 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
 
 }  // namespace
 
-void write_cell_prompt(text_output& out, std::int32_t first, std::int32_t second) {
-    if (char* room = output_room(out, longest_cell_prompt)) {
-        room = place_text(room, cell_prompt_start);
-        room = format_decimal(room, first);
-        room = place_text(room, cell_prompt_middle);
-        room = format_decimal(room, second);
-        commit_output(out, place_text(room, cell_prompt_end));
+row_prompt prompt_for_row(std::int32_t row, bool column_first) {
+    row_prompt prompt{};
+    char* before = place_text(prompt.before, cell_prompt_start);
+    char* after = prompt.after;
+    if (column_first) {
+        after = place_text(after, cell_prompt_middle);
+        after = format_decimal(after, row);
+    } else {
+        before = format_decimal(before, row);
+        before = place_text(before, cell_prompt_middle);
+    }
+    after = place_text(after, cell_prompt_end);
+    prompt.before_size = static_cast<std::size_t>(before - prompt.before);
+    prompt.after_size = static_cast<std::size_t>(after - prompt.after);
+    return prompt;
+}
+
+void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t column) {
+    // Both fixed parts are moved whole, in copies of one size the compiler
+    // knows; what lies past their ends is overwritten or left past the end
+    // of the output.
+    if (char* room =
+            output_room(out, sizeof prompt.before + longest_decimal + sizeof prompt.after)) {
+        std::memcpy(room, prompt.before, sizeof prompt.before);
+        room = format_decimal(room + prompt.before_size, column);
+        std::memcpy(room, prompt.after, sizeof prompt.after);
+        commit_output(out, room + prompt.after_size);
         return;
     }
-    write_text(out, cell_prompt_start);
-    write_decimal(out, first);
-    write_text(out, cell_prompt_middle);
-    write_decimal(out, second);
-    write_text(out, cell_prompt_end);
+    write_bytes(out, prompt.before, prompt.before_size);
+    write_decimal(out, column);
+    write_bytes(out, prompt.after, prompt.after_size);
 }
 
 run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
@@ -68,12 +82,9 @@ run_outcome enter_matrix(text_input& in, text_output& out, std::string_view head
                          std::int32_t& entry_value) {
     write_text(out, heading);
     for (std::int32_t row = 0; row < size; ++row) {
+        const row_prompt prompt = prompt_for_row(row, column_first);
         for (std::int32_t column = 0; column < size; ++column) {
-            if (column_first) {
-                write_cell_prompt(out, column, row);
-            } else {
-                write_cell_prompt(out, row, column);
-            }
+            write_cell_prompt(out, prompt, column);
             const run_outcome outcome = read_number(in, entry_value);
             if (outcome != run_outcome::done) {
                 return outcome;
