@@ -18,8 +18,10 @@ constexpr std::string_view banner = "KALMERIDO\n";
 constexpr std::string_view input_ended_message =
     "\nLa entrada terminó antes de completar los datos.\n";
 
-constexpr std::size_t output_block = std::size_t{1} << 16;
-constexpr std::size_t input_block = std::size_t{1} << 16;
+// 1 MiB each, measured on piped runs (bench/): smaller output blocks cost
+// more in the kernel per byte written; larger ones gained nothing more.
+constexpr std::size_t output_block = std::size_t{1} << 20;
+constexpr std::size_t input_block = std::size_t{1} << 20;
 
 run_outcome run_dialogue(text_input& in, text_output& out) {
     write_text(out, banner);

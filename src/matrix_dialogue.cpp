@@ -1,5 +1,7 @@
 #include "matrix_dialogue.hpp"
 
+#include <cstring>
+
 #include "number_entry.hpp"
 
 namespace {
@@ -8,12 +10,23 @@ constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casi
 constexpr std::string_view cell_prompt_middle = ", ";
 constexpr std::string_view cell_prompt_end = "): ";
 
-void write_cell_prompt(text_output& out, std::int32_t first, std::int32_t second) {
-    write_text(out, cell_prompt_start);
-    write_decimal(out, first);
-    write_text(out, cell_prompt_middle);
-    write_decimal(out, second);
-    write_text(out, cell_prompt_end);
+char* place_text(char* first, std::string_view text) {
+    std::memcpy(first, text.data(), text.size());
+    return first + text.size();
+}
+
+template <typename Cell>
+void write_cell(text_output& out, Cell value) {
+    if (char* room = output_room(out, longest_decimal + 2)) {
+        *room = ' ';
+        room = format_decimal(room + 1, value);
+        *room = ' ';
+        commit_output(out, room + 1);
+        return;
+    }
+    write_text(out, " ");
+    write_decimal(out, value);
+    write_text(out, " ");
 }
 
 template <typename Cell>
@@ -22,9 +35,7 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
     write_text(out, heading);
     for (std::int32_t row = 0; row < size && !out.failed; ++row) {
         for (std::int32_t column = 0; column < size; ++column) {
-            write_text(out, " ");
-            write_decimal(out, matrix[row][column]);
-            write_text(out, " ");
+            write_cell(out, matrix[row][column]);
         }
         write_text(out, "\n");
     }
@@ -32,17 +43,48 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
 
 }  // namespace
 
+row_prompt prompt_for_row(std::int32_t row, bool column_first) {
+    row_prompt prompt{};
+    char* before = place_text(prompt.before, cell_prompt_start);
+    char* after = prompt.after;
+    if (column_first) {
+        after = place_text(after, cell_prompt_middle);
+        after = format_decimal(after, row);
+    } else {
+        before = format_decimal(before, row);
+        before = place_text(before, cell_prompt_middle);
+    }
+    after = place_text(after, cell_prompt_end);
+    prompt.before_size = static_cast<std::size_t>(before - prompt.before);
+    prompt.after_size = static_cast<std::size_t>(after - prompt.after);
+    return prompt;
+}
+
+void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t column) {
+    // Both fixed parts are moved whole, in copies of one size the compiler
+    // knows; what lies past their ends is overwritten or left past the end
+    // of the output.
+    if (char* room =
+            output_room(out, sizeof prompt.before + longest_decimal + sizeof prompt.after)) {
+        std::memcpy(room, prompt.before, sizeof prompt.before);
+        room = format_decimal(room + prompt.before_size, column);
+        std::memcpy(room, prompt.after, sizeof prompt.after);
+        commit_output(out, room + prompt.after_size);
+        return;
+    }
+    write_bytes(out, prompt.before, prompt.before_size);
+    write_decimal(out, column);
+    write_bytes(out, prompt.after, prompt.after_size);
+}
+
 run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
                          std::int32_t** matrix, std::int32_t size, bool column_first,
                          std::int32_t& entry_value) {
     write_text(out, heading);
     for (std::int32_t row = 0; row < size; ++row) {
+        const row_prompt prompt = prompt_for_row(row, column_first);
         for (std::int32_t column = 0; column < size; ++column) {
-            if (column_first) {
-                write_cell_prompt(out, column, row);
-            } else {
-                write_cell_prompt(out, row, column);
-            }
+            write_cell_prompt(out, prompt, column);
             const run_outcome outcome = read_number(in, entry_value);
             if (outcome != run_outcome::done) {
                 return outcome;

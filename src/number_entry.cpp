@@ -1,5 +1,6 @@
 #include "number_entry.hpp"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -43,6 +44,117 @@ void discard_line(text_input& in) {
     }
 }
 
+namespace {
+
+// Magnitudes are gathered in unsigned 64-bit arithmetic and stop growing once
+// past the limit, so any number of digits is safe.
+struct number_in_progress {
+    bool negative;
+    bool any_digit;
+    std::uint64_t limit;
+    std::uint64_t magnitude;
+};
+
+number_in_progress start_number(char sign) {
+    const bool negative = sign == '-';
+    return number_in_progress{negative, false,
+                              negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1, 0};
+}
+
+void add_digit(number_in_progress& number, char digit) {
+    if (number.magnitude <= number.limit) {
+        number.magnitude = number.magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    number.any_digit = true;
+}
+
+void store_number(const number_in_progress& number, std::int32_t& target) {
+    if (number.any_digit && number.magnitude <= number.limit) {
+        const auto value = static_cast<std::int64_t>(number.magnitude);
+        target = static_cast<std::int32_t>(number.negative ? -value : value);
+    }
+}
+
+// Eight bytes as one word, the first byte lowest.
+std::uint64_t eight_bytes(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// How many of the word's bytes, from the first, are digits (0 ... 8). A byte
+// is a digit when it is at most 9 after subtracting '0'; the borrows and
+// carries of doing that on the whole word only reach bytes after the first
+// that is not a digit, which are not looked at.
+int leading_digits(std::uint64_t word) {
+    constexpr std::uint64_t each_byte = 0x0101010101010101;
+    const std::uint64_t offset = word - '0' * each_byte;
+    const std::uint64_t not_digit = (offset | (offset + 0x76 * each_byte)) & (0x80 * each_byte);
+    return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
+}
+
+// The value of eight digit bytes (leading '0' or NUL bytes count as zeros):
+// pairs, then quads, then all eight, by multiplying and shifting.
+std::uint64_t value_of_eight_digits(std::uint64_t word) {
+    word = ((word & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8))) >> 8;
+    word = ((word & 0x00FF00FF00FF00FF) * (1 + (100 << 16))) >> 16;
+    return ((word & 0x0000FFFF0000FFFF) * (1 + (std::uint64_t{10000} << 32))) >> 32;
+}
+
+// The value of the first `count` (1 ... 8) digit bytes of `word`: shifted to
+// the end of the word, they are preceded by zeros.
+std::uint64_t value_of_digits(std::uint64_t word, int count) {
+    return value_of_eight_digits(word << (64 - 8 * count));
+}
+
+// The usual case, a whole answer line already in the buffer with at least
+// 16 more bytes after the sign, read without a look at the buffer's end for
+// every byte and without a branch on how many digits there are. `in.next`
+// is at the answer's first byte that is not white space. Returns false,
+// having consumed nothing, when the line is not all in the buffer or has 16
+// or more digits; the byte-by-byte path takes those.
+bool read_buffered_answer(text_input& in, std::int32_t& target) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    }
+    const char* byte = in.buffer + in.next;
+    const char* const end = in.buffer + in.end;
+    number_in_progress number = start_number(*byte);
+    if (*byte == '+' || *byte == '-') {
+        ++byte;
+    }
+    if (end - byte <= 16) {
+        return false;
+    }
+    const std::uint64_t head = eight_bytes(byte);
+    const std::uint64_t tail = eight_bytes(byte + 8);
+    const int head_digits = leading_digits(head);
+    const int digits = head_digits < 8 ? head_digits : 8 + leading_digits(tail);
+    if (digits == 16) {
+        return false;
+    }
+    const char* const after = byte + digits;
+    const char* newline = *after == '\n' ? after
+                                         : static_cast<const char*>(std::memchr(
+                                               after, '\n', static_cast<std::size_t>(end - after)));
+    if (newline == nullptr) {
+        return false;
+    }
+    if (digits > 8) {
+        constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        number.magnitude =
+            value_of_eight_digits(head) * tens[digits - 8] + value_of_digits(tail, digits - 8);
+    } else if (digits > 0) {
+        number.magnitude = value_of_digits(head, digits);
+    }
+    number.any_digit = digits > 0;
+    store_number(number, target);
+    in.next = static_cast<std::size_t>(newline + 1 - in.buffer);
+    return true;
+}
+
+}  // namespace
+
 run_outcome read_number(text_input& in, std::int32_t& target) {
     for (;;) {
         if (!has_byte(in)) {
@@ -53,33 +165,23 @@ run_outcome read_number(text_input& in, std::int32_t& target) {
         }
         ++in.next;
     }
-
-    bool negative = false;
-    if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
-        negative = in.buffer[in.next] == '-';
-        ++in.next;
+    if (read_buffered_answer(in, target)) {
+        return run_outcome::done;
     }
 
-    // Magnitudes are gathered in unsigned 64-bit arithmetic and stop growing
-    // once past the limit, so any number of digits is safe.
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    std::uint64_t magnitude = 0;
-    bool any_digit = false;
+    // The answer runs past the buffer: byte by byte, reading on as needed.
+    number_in_progress number = start_number(in.buffer[in.next]);
+    if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
+        ++in.next;
+    }
     while (has_byte(in) && is_digit(in.buffer[in.next])) {
-        if (magnitude <= limit) {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(in.buffer[in.next] - '0');
-        }
-        any_digit = true;
+        add_digit(number, in.buffer[in.next]);
         ++in.next;
     }
     if (!in.ended && in.next == in.end) {
         return run_outcome::output_failed;
     }
-
-    if (any_digit && magnitude <= limit) {
-        const auto value = static_cast<std::int64_t>(magnitude);
-        target = static_cast<std::int32_t>(negative ? -value : value);
-    }
+    store_number(number, target);
     discard_line(in);
     return run_outcome::done;
 }

@@ -1,6 +1,8 @@
 #include "text_io.hpp"
 
 #include <unistd.h>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -53,6 +55,31 @@ std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t capacity) {
     return static_cast<std::ptrdiff_t>(size);
 }
 
+// "00" "01" ... "99": two digits per division by 100.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10 to the powers 0 ... 19 (the last multiplication wraps and is unused).
+constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+int decimal_length(std::uint64_t magnitude) {
+    // The bit length times log10(2) (1233 / 4096) is the number of digits or
+    // one more; one comparison tells which.
+    const std::uint64_t nonzero = magnitude | 1;
+    const int estimate = (static_cast<int>(std::bit_width(nonzero)) * 1233) >> 12;
+    return estimate + (nonzero >= powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0);
+}
+
 int standard_output_descriptor = 1;
 int standard_input_descriptor = 0;
 
@@ -99,22 +126,72 @@ void write_bytes(text_output& out, const char* data, std::size_t size) {
     out.used += size;
 }
 
-void write_decimal(text_output& out, std::int64_t value) {
-    char digits[20];
-    char* const end = digits + sizeof digits;
-    char* first = end;
-    // Work on the magnitude in unsigned arithmetic so the most negative value
-    // needs no special case.
-    std::uint64_t magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        *--first = '-';
+namespace {
+
+// The digits of `magnitude` placed to end at `end`, two per division by 100:
+// quick for short numbers (indices, orders), whose lengths vary seldom.
+template <typename Unsigned>
+void place_digits(char* end, Unsigned magnitude) {
+    while (magnitude >= 100) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + 2 * (magnitude % 100), 2);
+        magnitude /= 100;
     }
-    write_bytes(out, first, static_cast<std::size_t>(end - first));
+    if (magnitude >= 10) {
+        std::memcpy(end - 2, digit_pairs + 2 * magnitude, 2);
+    } else {
+        end[-1] = static_cast<char>('0' + magnitude);
+    }
+}
+
+// All ten digits of a 32-bit magnitude, leading zeros included, at `digits`.
+// The five pairs are independent of each other and no branch depends on the
+// number's length, which for entered cells varies at random.
+void place_ten_digits(char* digits, std::uint32_t magnitude) {
+    const std::uint32_t top = magnitude / 100000000;
+    const std::uint32_t high = magnitude / 10000 % 10000;
+    const std::uint32_t low = magnitude % 10000;
+    std::memcpy(digits, digit_pairs + 2 * top, 2);
+    std::memcpy(digits + 2, digit_pairs + 2 * (high / 100), 2);
+    std::memcpy(digits + 4, digit_pairs + 2 * (high % 100), 2);
+    std::memcpy(digits + 6, digit_pairs + 2 * (low / 100), 2);
+    std::memcpy(digits + 8, digit_pairs + 2 * (low % 100), 2);
+}
+
+}  // namespace
+
+char* format_decimal(char* first, std::int64_t value) {
+    // Work on the magnitude in unsigned arithmetic so the most negative value
+    // needs no special case; the sign is placed without a branch, for signs
+    // of entered cells vary at random too.
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    *first = '-';
+    first += value < 0 ? 1 : 0;
+    const int length = decimal_length(magnitude);
+    char* const end = first + length;
+    if (magnitude < 10000) {
+        place_digits(end, static_cast<std::uint32_t>(magnitude));
+    } else if (magnitude <= UINT32_MAX) {
+        // Ten digits, then as many of the last as the number has, moved in
+        // one fixed-size copy: the bytes copied past `end` stay within the
+        // room and are not part of the output.
+        char digits[20] = {};
+        place_ten_digits(digits, static_cast<std::uint32_t>(magnitude));
+        std::memcpy(first, digits + 10 - length, 10);
+    } else {
+        place_digits(end, magnitude);
+    }
+    return end;
+}
+
+void write_decimal(text_output& out, std::int64_t value) {
+    if (char* const room = output_room(out, longest_decimal)) {
+        commit_output(out, format_decimal(room, value));
+        return;
+    }
+    char digits[longest_decimal];
+    write_bytes(out, digits, static_cast<std::size_t>(format_decimal(digits, value) - digits));
 }
 
 bool refill_input(text_input& in) {

@@ -63,6 +63,23 @@ inline void write_text(text_output& out, std::string_view text) {
 // Signed decimal, no padding, no leading zeros (as "%d" writes it).
 void write_decimal(text_output& out, std::int64_t value);
 
+// Formatting in place, for text assembled from many small parts: when
+// output_room returns a pointer, up to `size` bytes may be placed there and
+// handed over with commit_output. It returns null when fewer bytes are free
+// or a write has failed; the caller then falls back on write_bytes.
+inline char* output_room(text_output& out, std::size_t size) {
+    return !out.failed && out.capacity - out.used >= size ? out.buffer + out.used : nullptr;
+}
+inline void commit_output(text_output& out, const char* end) {
+    out.used = static_cast<std::size_t>(end - out.buffer);
+}
+
+// The decimal of `value` as write_decimal writes it, placed at `first`, which
+// has room for longest_decimal bytes. Returns one past its last byte; the
+// room's bytes after it may have been used as scratch.
+constexpr std::size_t longest_decimal = 20;
+char* format_decimal(char* first, std::int64_t value);
+
 // Makes unread bytes available. Before reading it writes out the pending
 // output; returns false at the end of input (`ended` is then set) or when the
 // pending output could not be written (nothing is read then).

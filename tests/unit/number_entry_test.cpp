@@ -45,6 +45,11 @@ const entry_case entry_cases[] = {
     {"2147483648\nnext", std::nullopt, run_outcome::done, "next"},
     {"-2147483649\nnext", std::nullopt, run_outcome::done, "next"},
     {"4294967298\n", std::nullopt, run_outcome::done, ""},
+    {"12345678\n", 12345678, run_outcome::done, ""},
+    {"-123456789\n", -123456789, run_outcome::done, ""},
+    {"000000000000123\nnext", 123, run_outcome::done, "next"},
+    {"0000000000000123\nnext", 123, run_outcome::done, "next"},
+    {"999999999999999\n", std::nullopt, run_outcome::done, ""},
     {fifty_digits_of('9') + "\nnext", std::nullopt, run_outcome::done, "next"},
     {"-" + fifty_digits_of('9') + "\nnext", std::nullopt, run_outcome::done, "next"},
     {fifty_digits_of('0') + "2\n", 2, run_outcome::done, ""},
@@ -85,6 +90,25 @@ TEST_P(EntryRule, ValueOutcomeAndWhereTheNextAnswerBegins) {
 
 // Chunks of one byte cut every answer at every place; 0 serves it whole.
 INSTANTIATE_TEST_SUITE_P(Chunks, EntryRule, ::testing::Values(0, 1, 3));
+
+TEST(EntryRule, AnswersWithMoreInputBehindThemReadTheSame) {
+    // With the next lines already in the buffer, a whole answer line is read
+    // at once rather than byte by byte; the result must not differ.
+    const std::string more = "more input behind the answer\n";
+    for (const entry_case& c : entry_cases) {
+        if (c.outcome != run_outcome::done || c.input.find('\n') == std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE("input \"" + c.input + "\"");
+        const std::string input = c.input + more;
+        memory_streams streams;
+        open_memory_streams(streams, input);
+        std::int32_t target = before;
+        EXPECT_EQ(read_number(streams.in, target), c.outcome);
+        EXPECT_EQ(target, c.value.value_or(before));
+        EXPECT_EQ(unread(streams), c.rest + more);
+    }
+}
 
 TEST(EntryRule, LongLinesAreReadInConstantSpace) {
     // Far larger than the input buffer: the answer streams through it.

@@ -29,6 +29,19 @@ TEST(WriteDecimal, WritesSignedDecimalWithoutPadding) {
     EXPECT_EQ(decimal(4294967294LL), "4294967294");
     EXPECT_EQ(decimal(INT64_MAX), "9223372036854775807");
     EXPECT_EQ(decimal(INT64_MIN), "-9223372036854775808");
+    // Every change of length, where the digits are counted and placed.
+    std::int64_t power = 1;
+    for (int length = 1; length <= 18; ++length) {
+        SCOPED_TRACE(length);
+        power *= 10;
+        EXPECT_EQ(decimal(power - 1), std::to_string(power - 1));
+        EXPECT_EQ(decimal(power), std::to_string(power));
+        EXPECT_EQ(decimal(-power + 1), std::to_string(-power + 1));
+        EXPECT_EQ(decimal(-power), std::to_string(-power));
+    }
+    EXPECT_EQ(decimal(4294967295LL), "4294967295");
+    EXPECT_EQ(decimal(4294967296LL), "4294967296");
+    EXPECT_EQ(decimal(-4294967296LL), "-4294967296");
 }
 
 // Records every block it is given.

@@ -1,0 +1,272 @@
+// Whole-process benchmark of matrix_sum with its answers piped in from a
+// file and its output going to a file.
+//
+// It writes answer files for n and 2n, checks that the program and the
+// stdio baseline write identical output for both, then times, run after
+// run side by side, the baseline and the program at n, the I/O floor (cat
+// of the answer file and the expected output into one file) and the program
+// at 2n. It prints medians, their ratios and the program's peak memory. The
+// exit status says only whether the outputs agreed: times are reported,
+// never judged.
+//
+// Usage: run_bench --program P --baseline B --generator G --work DIR
+//                  [--n 1000] [--runs 7] [--cat cat]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct options {
+    std::string program;
+    std::string baseline;
+    std::string generator;
+    std::string work;
+    std::string cat = "cat";
+    long size = 1000;
+    int runs = 7;
+};
+
+struct child_run {
+    bool ok;         // exited with status 0
+    double seconds;  // from fork to reaping
+    long peak_kib;   // the child's largest resident set
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "run_bench: %s\n", message.c_str());
+    std::exit(1);
+}
+
+double now() {
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// Runs `arguments` with standard input from `input` (none when empty) and
+// standard output into `output`, which is emptied before the clock starts.
+child_run run_child(const std::vector<std::string>& arguments, const std::string& input,
+                    const std::string& output) {
+    const int input_descriptor =
+        input.empty() ? open("/dev/null", O_RDONLY) : open(input.c_str(), O_RDONLY);
+    const int output_descriptor = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input_descriptor < 0 || output_descriptor < 0) {
+        fail("cannot open " + input + " or " + output);
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const double start = now();
+    const pid_t child = fork();
+    if (child < 0) {
+        fail("fork failed");
+    }
+    if (child == 0) {
+        dup2(input_descriptor, 0);
+        dup2(output_descriptor, 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) {
+        fail("wait4 failed");
+    }
+    const double seconds = now() - start;
+    close(input_descriptor);
+    close(output_descriptor);
+    return child_run{WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, usage.ru_maxrss};
+}
+
+child_run run_checked(const std::vector<std::string>& arguments, const std::string& input,
+                      const std::string& output) {
+    const child_run run = run_child(arguments, input, output);
+    if (!run.ok) {
+        fail(arguments[0] + " did not complete");
+    }
+    return run;
+}
+
+bool same_files(const std::string& left, const std::string& right) {
+    std::FILE* a = std::fopen(left.c_str(), "rb");
+    std::FILE* b = std::fopen(right.c_str(), "rb");
+    bool same = a != nullptr && b != nullptr;
+    std::vector<char> block_a(1 << 16);
+    std::vector<char> block_b(1 << 16);
+    while (same) {
+        const std::size_t got_a = std::fread(block_a.data(), 1, block_a.size(), a);
+        const std::size_t got_b = std::fread(block_b.data(), 1, block_b.size(), b);
+        same = got_a == got_b && std::memcmp(block_a.data(), block_b.data(), got_a) == 0;
+        if (got_a == 0) {
+            break;
+        }
+    }
+    if (a != nullptr) {
+        std::fclose(a);
+    }
+    if (b != nullptr) {
+        std::fclose(b);
+    }
+    return same;
+}
+
+long file_size(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return -1;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The three row tables and the cells: 4 bytes in A and B, 8 in the sum.
+double storage_mib(long size) {
+    const double cells = static_cast<double>(size) * static_cast<double>(size);
+    return (3.0 * 8.0 * static_cast<double>(size) + cells * (4 + 4 + 8)) / (1024.0 * 1024.0);
+}
+
+options parse_options(int argc, char** argv) {
+    options parsed;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--program") {
+            parsed.program = value;
+        } else if (name == "--baseline") {
+            parsed.baseline = value;
+        } else if (name == "--generator") {
+            parsed.generator = value;
+        } else if (name == "--work") {
+            parsed.work = value;
+        } else if (name == "--cat") {
+            parsed.cat = value;
+        } else if (name == "--n") {
+            parsed.size = std::strtol(value.c_str(), nullptr, 10);
+        } else if (name == "--runs") {
+            parsed.runs = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+        } else {
+            fail("unknown option " + name);
+        }
+    }
+    if (parsed.program.empty() || parsed.baseline.empty() || parsed.generator.empty() ||
+        parsed.work.empty() || parsed.size < 2 || parsed.runs < 1) {
+        fail(
+            "usage: run_bench --program P --baseline B --generator G --work DIR [--n N] "
+            "[--runs R] [--cat CAT]");
+    }
+    return parsed;
+}
+
+// The answers for one order, and the output every build must write for them.
+struct workload {
+    long size;
+    std::string answers;
+    std::string expected;
+    std::string actual;
+};
+
+workload prepare(const options& run, long size) {
+    const std::string stem = run.work + "/n" + std::to_string(size);
+    workload load{size, stem + ".answers", stem + ".expected", stem + ".actual"};
+    run_checked({run.generator, std::to_string(size)}, "", load.answers);
+    run_checked({run.baseline}, load.answers, load.expected);
+    run_checked({run.program}, load.answers, load.actual);
+    if (!same_files(load.expected, load.actual)) {
+        fail("matrix_sum and the stdio baseline differ for n = " + std::to_string(size) + " (see " +
+             load.expected + " and " + load.actual + ")");
+    }
+    std::printf(
+        "n = %ld: %.1f MB of answers, %.1f MB of output; matrix_sum and the stdio "
+        "baseline agree byte for byte\n",
+        size, static_cast<double>(file_size(load.answers)) / 1e6,
+        static_cast<double>(file_size(load.expected)) / 1e6);
+    return load;
+}
+
+void print_goal(const char* what, double value, const char* goal, bool met) {
+    std::printf("  %-36s %7.3f   goal %-12s %s\n", what, value, goal, met ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const options run = parse_options(argc, argv);
+    const std::string mkdir_command = "mkdir -p '" + run.work + "'";
+    if (std::system(mkdir_command.c_str()) != 0) {
+        fail("cannot create " + run.work);
+    }
+    const workload small = prepare(run, run.size);
+    const workload large = prepare(run, 2 * run.size);
+    const std::string floor_output = run.work + "/floor.out";
+
+    std::vector<double> baseline_times;
+    std::vector<double> program_times;
+    std::vector<double> floor_times;
+    std::vector<double> large_times;
+    std::vector<double> baseline_ratios;
+    std::vector<double> floor_ratios;
+    std::vector<double> growth_ratios;
+    long small_peak = 0;
+    long large_peak = 0;
+    for (int i = 0; i < run.runs; ++i) {
+        const child_run baseline = run_checked({run.baseline}, small.answers, small.actual);
+        const child_run program = run_checked({run.program}, small.answers, small.actual);
+        const child_run floor =
+            run_checked({run.cat, small.answers, small.expected}, "", floor_output);
+        const child_run larger = run_checked({run.program}, large.answers, large.actual);
+        baseline_times.push_back(baseline.seconds);
+        program_times.push_back(program.seconds);
+        floor_times.push_back(floor.seconds);
+        large_times.push_back(larger.seconds);
+        baseline_ratios.push_back(program.seconds / baseline.seconds);
+        floor_ratios.push_back(program.seconds / floor.seconds);
+        growth_ratios.push_back(larger.seconds / program.seconds);
+        small_peak = std::max(small_peak, program.peak_kib);
+        large_peak = std::max(large_peak, larger.peak_kib);
+    }
+
+    std::printf("\n%d paired runs, medians:\n", run.runs);
+    std::printf("  stdio baseline, n = %-6ld  %8.4f s\n", run.size, median(baseline_times));
+    std::printf("  I/O floor (cat), n = %-6ld %8.4f s\n", run.size, median(floor_times));
+    std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", run.size, median(program_times));
+    std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", 2 * run.size, median(large_times));
+    std::printf("\nratios (medians of the paired ratios; the goals are set for n = 1000):\n");
+    const double to_baseline = median(baseline_ratios);
+    const double to_floor = median(floor_ratios);
+    const double growth = median(growth_ratios);
+    print_goal("matrix_sum / stdio baseline", to_baseline, "<= 0.22", to_baseline <= 0.22);
+    print_goal("matrix_sum / I/O floor", to_floor, "<= 1.5", to_floor <= 1.5);
+    print_goal("matrix_sum 2n / matrix_sum n", growth, "3.4 .. 4.6",
+               growth >= 3.4 && growth <= 4.6);
+
+    std::printf("\npeak memory of matrix_sum (storage + 8 MiB at most):\n");
+    for (const auto& [size, peak] :
+         {std::pair{run.size, small_peak}, std::pair{2 * run.size, large_peak}}) {
+        const double peak_mib = static_cast<double>(peak) / 1024.0;
+        const double storage = storage_mib(size);
+        std::printf("  n = %-6ld %8.1f MiB = storage %.1f MiB + %.1f MiB   %s\n", size, peak_mib,
+                    storage, peak_mib - storage, peak_mib <= storage + 8.0 ? "met" : "NOT met");
+    }
+    return 0;
+}
