@@ -72,6 +72,12 @@ constexpr auto powers_of_ten = [] {
     return powers;
 }();
 
+// The two digits of `pair`, which is below 100.
+template <typename Unsigned>
+const char* digits_of_pair(Unsigned pair) {
+    return digit_pairs + std::size_t{2} * static_cast<std::size_t>(pair);
+}
+
 int decimal_length(std::uint64_t magnitude) {
     // The bit length times log10(2) (1233 / 4096) is the number of digits or
     // one more; one comparison tells which.
@@ -134,11 +140,11 @@ template <typename Unsigned>
 void place_digits(char* end, Unsigned magnitude) {
     while (magnitude >= 100) {
         end -= 2;
-        std::memcpy(end, digit_pairs + 2 * (magnitude % 100), 2);
+        std::memcpy(end, digits_of_pair(magnitude % 100), 2);
         magnitude /= 100;
     }
     if (magnitude >= 10) {
-        std::memcpy(end - 2, digit_pairs + 2 * magnitude, 2);
+        std::memcpy(end - 2, digits_of_pair(magnitude), 2);
     } else {
         end[-1] = static_cast<char>('0' + magnitude);
     }
@@ -151,11 +157,11 @@ void place_ten_digits(char* digits, std::uint32_t magnitude) {
     const std::uint32_t top = magnitude / 100000000;
     const std::uint32_t high = magnitude / 10000 % 10000;
     const std::uint32_t low = magnitude % 10000;
-    std::memcpy(digits, digit_pairs + 2 * top, 2);
-    std::memcpy(digits + 2, digit_pairs + 2 * (high / 100), 2);
-    std::memcpy(digits + 4, digit_pairs + 2 * (high % 100), 2);
-    std::memcpy(digits + 6, digit_pairs + 2 * (low / 100), 2);
-    std::memcpy(digits + 8, digit_pairs + 2 * (low % 100), 2);
+    std::memcpy(digits, digits_of_pair(top), 2);
+    std::memcpy(digits + 2, digits_of_pair(high / 100), 2);
+    std::memcpy(digits + 4, digits_of_pair(high % 100), 2);
+    std::memcpy(digits + 6, digits_of_pair(low / 100), 2);
+    std::memcpy(digits + 8, digits_of_pair(low % 100), 2);
 }
 
 }  // namespace
