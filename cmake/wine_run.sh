@@ -8,7 +8,10 @@
 # The server and Wine's own helper processes are started with their standard
 # streams on /dev/null, so that none of them keeps a caller's pipe open.
 set -eu
-WINEPREFIX=$1
+case $1 in
+/*) WINEPREFIX=$1 ;;
+*) WINEPREFIX=$PWD/$1 ;;  # Wine takes only an absolute prefix
+esac
 shift
 export WINEPREFIX
 export WINEDEBUG=-all
