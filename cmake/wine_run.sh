@@ -15,20 +15,21 @@ esac
 shift
 export WINEPREFIX
 export WINEDEBUG=-all
-# Neither the .NET nor the HTML engine is wanted; without these Wine offers
-# to download them while it creates the prefix.
-export WINEDLLOVERRIDES='mscoree=;mshtml='
+# Neither the .NET nor the HTML engine is wanted (Wine would offer to
+# download them while it creates the prefix), nor menu entries in $HOME.
+export WINEDLLOVERRIDES='mscoree=;mshtml=;winemenubuilder.exe=d'
 
 if [ ! -e "$WINEPREFIX/.matrix_sum_ready" ]; then
     mkdir -p "$WINEPREFIX"
     # Tests start in parallel: one of them creates the prefix, the others
-    # wait for it.
+    # wait for it. The lock's descriptor is closed for Wine's processes,
+    # which outlive this script and would otherwise hold the lock for good.
     (
         flock 9
         if [ ! -e "$WINEPREFIX/.matrix_sum_ready" ]; then
-            wineserver -p </dev/null >/dev/null 2>&1 || true
-            wineboot -i </dev/null >/dev/null 2>&1
-            wine cmd /c exit </dev/null >/dev/null 2>&1
+            wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+            wineboot -i </dev/null >/dev/null 2>&1 9>&-
+            wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
             touch "$WINEPREFIX/.matrix_sum_ready"
         fi
     ) 9>"$WINEPREFIX/.matrix_sum_lock"
