@@ -31,8 +31,8 @@ void fill_console(HANDLE console) {
 }  // namespace
 
 void prepare_console() {
-    // The runtime may refuse this locale name (older ones do); the program's
-    // own input and output do not depend on the locale, so that is harmless.
+    // msvcrt refuses this locale name and stays in the "C" locale; runtimes
+    // that take it convert text as UTF-8. Either way the program goes on.
     std::setlocale(LC_ALL, ".UTF-8");
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
