@@ -1,6 +1,8 @@
 # Runs PROGRAM with CASE.in as standard input and checks that its standard
 # output equals CASE.out byte for byte and its exit status equals CASE.status.
-# EMULATOR, when given, is a command (a list) that runs PROGRAM.
+# EMULATOR, when given, is a command (a list) that runs PROGRAM. With
+# CRLF_OUTPUT on, every newline of CASE.out is expected as CR LF (a Windows
+# program writing in text mode).
 foreach(var PROGRAM CASE ACTUAL)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e_case.cmake needs -D${var}=...")
@@ -16,6 +18,14 @@ execute_process(
   RESULT_VARIABLE status
   TIMEOUT 20)
 
+set(expected ${CASE}.out)
+if(CRLF_OUTPUT)
+  set(expected ${ACTUAL}.expected)
+  file(READ ${CASE}.out expected_text)
+  string(REPLACE "\n" "\r\n" expected_text "${expected_text}")
+  file(WRITE ${expected} "${expected_text}")
+endif()
+
 file(READ ${CASE}.status expected_status)
 string(STRIP "${expected_status}" expected_status)
 set(failed FALSE)
@@ -24,12 +34,12 @@ if(NOT "${status}" STREQUAL "${expected_status}")
   set(failed TRUE)
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${CASE}.out ${ACTUAL}
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected} ${ACTUAL}
                 RESULT_VARIABLE differs)
 if(differs)
-  file(READ ${CASE}.out expected_bytes HEX)
+  file(READ ${expected} expected_bytes HEX)
   file(READ ${ACTUAL} actual_bytes HEX)
-  message(SEND_ERROR "standard output differs from ${CASE}.out\n"
+  message(SEND_ERROR "standard output differs from ${expected}\n"
                      "expected (hex): ${expected_bytes}\n"
                      "actual   (hex): ${actual_bytes}\n"
                      "actual output kept in ${ACTUAL}")
