@@ -15,3 +15,8 @@ void prepare_console() {
     [[maybe_unused]] const auto written =
         write(STDOUT_FILENO, clear_screen, sizeof clear_screen - 1);
 }
+
+// A terminal shows the UTF-8 bytes written to it as they are.
+console_writer standard_output_console() {
+    return nullptr;
+}

@@ -71,7 +71,8 @@ int main() {
 
     static char output_buffer[output_block];
     static char input_buffer[input_block];
-    text_output out = standard_output(output_buffer, sizeof output_buffer);
+    text_output out =
+        standard_output(output_buffer, sizeof output_buffer, standard_output_console());
     text_input in = standard_input(input_buffer, sizeof input_buffer, &out);
 
     run_outcome outcome = run_dialogue(in, out);

@@ -91,7 +91,10 @@ int standard_input_descriptor = 0;
 
 }  // namespace
 
-text_output standard_output(char* buffer, std::size_t capacity) {
+text_output standard_output(char* buffer, std::size_t capacity, block_writer console) {
+    if (console != nullptr) {
+        return text_output{console, nullptr, buffer, capacity, 0, false};
+    }
     return text_output{write_descriptor, &standard_output_descriptor, buffer, capacity, 0, false};
 }
 

@@ -39,8 +39,9 @@ struct text_input {
     text_output* pending_output;  // written out before every read; may be null
 };
 
-// Standard output (descriptor 1) and standard input (descriptor 0).
-text_output standard_output(char* buffer, std::size_t capacity);
+// Standard output (descriptor 1, or `console` where that is not null) and
+// standard input (descriptor 0).
+text_output standard_output(char* buffer, std::size_t capacity, block_writer console);
 text_input standard_input(char* buffer, std::size_t capacity, text_output* pending_output);
 
 // Input that reads from `source` `chunk` bytes at a time (tests use small

@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> inputs_of(const char* argument) {
 
 // The whole file, or false when it cannot be read.
 bool read_file(const std::filesystem::path& file, std::string& bytes) {
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    std::FILE* stream = std::fopen(file.string().c_str(), "rb");
     if (stream == nullptr) {
         return false;
     }
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         for (const std::filesystem::path& file : inputs_of(argv[argument])) {
             std::string bytes;
             if (!read_file(file, bytes)) {
-                (void)std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+                (void)std::fprintf(stderr, "%s: cannot be read\n", file.string().c_str());
                 ++failed;
                 continue;
             }
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++checked;
             if (!failure.empty()) {
-                (void)std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
+                (void)std::fprintf(stderr, "%s: %s\n", file.string().c_str(), failure.c_str());
                 ++failed;
             }
         }
