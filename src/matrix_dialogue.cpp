@@ -44,6 +44,11 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
 }  // namespace
 
 row_prompt prompt_for_row(std::int32_t row, bool column_first) {
+    constexpr std::size_t longest_row = 10;
+    static_assert(cell_prompt_start.size() + longest_row + cell_prompt_middle.size() <=
+                  sizeof row_prompt::before);
+    static_assert(cell_prompt_middle.size() + longest_row + cell_prompt_end.size() <=
+                  sizeof row_prompt::after);
     row_prompt prompt{};
     char* before = place_text(prompt.before, cell_prompt_start);
     char* after = prompt.after;
