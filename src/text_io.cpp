@@ -173,6 +173,20 @@ std::uint64_t eight_digit_values(std::uint32_t value) {
 // placed without a branch on their length, which for entered cells varies at
 // random. Each returns one past the last digit; up to 10 bytes are written.
 
+// Below 10^4 (indices, orders): the two pairs as one word, shifted past its
+// leading zeros.
+char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
+    std::uint16_t high = 0;
+    std::uint16_t low = 0;
+    std::memcpy(&high, digits_of_pair(magnitude / 100), 2);
+    std::memcpy(&low, digits_of_pair(magnitude % 100), 2);
+    const int zeros =
+        (magnitude < 10 ? 1 : 0) + (magnitude < 100 ? 1 : 0) + (magnitude < 1000 ? 1 : 0);
+    const std::uint32_t text = (high | (std::uint32_t{low} << 16)) >> (8 * zeros);
+    std::memcpy(first, &text, 4);
+    return first + 4 - zeros;
+}
+
 // Below 10^8: the word of eight digits, shifted past its leading zeros (the
 // lowest zero bytes; the last digit always stays).
 char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
@@ -183,20 +197,23 @@ char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
     return first + 8 - zeros;
 }
 
-// From 10^8 to 10^10 - 1: the one or two digits before the last eight, from
-// the pair table, then the word of the last eight, which overwrites the
-// pair's second byte when the first was its only digit.
+// From 10^8 to 10^10 - 1: the one or two digits before the last eight go
+// first, from the pair table (the pair's second byte is overwritten when the
+// first was its only digit); then the last eight as four pairs, which are
+// found independently of each other.
 char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
     const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
-    const std::uint64_t low = eight_digit_values(static_cast<std::uint32_t>(magnitude % 100000000));
+    const auto low = static_cast<std::uint32_t>(magnitude % 100000000);
     const int top_length = top > 9 ? 2 : 1;
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, digits_of_pair(top), 2);
-    pair = static_cast<std::uint16_t>(pair >> (8 * (2 - top_length)));
-    std::memcpy(first, &pair, 2);
-    const std::uint64_t text = low + 0x3030303030303030;
-    std::memcpy(first + top_length, &text, 8);
-    return first + top_length + 8;
+    std::memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
+    char* const digits = first + top_length;
+    const std::uint32_t high = low / 10000;
+    const std::uint32_t rest = low % 10000;
+    std::memcpy(digits, digits_of_pair(high / 100), 2);
+    std::memcpy(digits + 2, digits_of_pair(high % 100), 2);
+    std::memcpy(digits + 4, digits_of_pair(rest / 100), 2);
+    std::memcpy(digits + 6, digits_of_pair(rest % 100), 2);
+    return digits + 8;
 }
 
 }  // namespace
@@ -210,6 +227,9 @@ char* format_decimal(char* first, std::int64_t value) {
     *first = '-';
     first += value < 0 ? 1 : 0;
     if constexpr (std::endian::native == std::endian::little) {
+        if (magnitude < 10000) {
+            return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
+        }
         if (magnitude < 100000000) {
             return place_up_to_eight_digits(first, static_cast<std::uint32_t>(magnitude));
         }
