@@ -128,8 +128,8 @@ bool read_buffered_answer(text_input& in, std::int32_t& target) {
     }
     // All ones for a negative answer, all ones for any sign: masks and
     // lengths made of them leave the compiler nothing to branch on.
-    const std::uint64_t negative = 0 - std::uint64_t{*first == '-'};
-    const std::uint64_t sign = negative | (0 - std::uint64_t{*first == '+'});
+    const std::uint64_t negative = 0 - static_cast<std::uint64_t>(*first == '-');
+    const std::uint64_t sign = negative | (0 - static_cast<std::uint64_t>(*first == '+'));
     const std::uint64_t head = (eight_bytes(first) & ~sign) | (eight_bytes(first + 1) & sign);
     const std::uint64_t tail = (eight_bytes(first + 8) & ~sign) | (eight_bytes(first + 9) & sign);
     const int head_digits = leading_digits(head);
