@@ -197,23 +197,29 @@ char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
     return first + 8 - zeros;
 }
 
+// The eight digits of `value` (below 10^8), leading zeros included, at
+// `digits`, a pair at a time with no division: `value` times 2^48 / 10^6
+// (rounded up, which is exact enough below 10^8) holds the first pair in its
+// integer part above bit 48; each pair is taken off and the fraction that
+// is left is multiplied by 100 to bring up the next.
+void place_eight_digits(char* digits, std::uint32_t value) {
+    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t scaled = value * std::uint64_t{281474977};
+    for (int pair = 0; pair < 4; ++pair) {
+        std::memcpy(digits + 2 * pair, digits_of_pair(scaled >> 48), 2);
+        scaled = (scaled & fraction_mask) * 100;
+    }
+}
+
 // From 10^8 to 10^10 - 1: the one or two digits before the last eight go
 // first, from the pair table (the pair's second byte is overwritten when the
-// first was its only digit); then the last eight as four pairs, which are
-// found independently of each other.
+// first was its only digit), then the last eight.
 char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
     const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
-    const auto low = static_cast<std::uint32_t>(magnitude % 100000000);
     const int top_length = top > 9 ? 2 : 1;
     std::memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
-    char* const digits = first + top_length;
-    const std::uint32_t high = low / 10000;
-    const std::uint32_t rest = low % 10000;
-    std::memcpy(digits, digits_of_pair(high / 100), 2);
-    std::memcpy(digits + 2, digits_of_pair(high % 100), 2);
-    std::memcpy(digits + 4, digits_of_pair(rest / 100), 2);
-    std::memcpy(digits + 6, digits_of_pair(rest % 100), 2);
-    return digits + 8;
+    place_eight_digits(first + top_length, static_cast<std::uint32_t>(magnitude % 100000000));
+    return first + top_length + 8;
 }
 
 }  // namespace
