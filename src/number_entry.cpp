@@ -123,9 +123,6 @@ bool read_buffered_answer(text_input& in, std::int32_t& target) {
         return false;
     }
     const char* const first = in.buffer + in.next;
-    if (is_blank(*first)) {
-        return false;
-    }
     // All ones for a negative answer, all ones for any sign: masks and
     // lengths made of them leave the compiler nothing to branch on.
     const std::uint64_t negative = 0 - static_cast<std::uint64_t>(*first == '-');
@@ -135,7 +132,9 @@ bool read_buffered_answer(text_input& in, std::int32_t& target) {
     const int head_digits = leading_digits(head);
     const int digits = head_digits < 8 ? head_digits : 8 + leading_digits(tail);
     const char* const newline = first + (sign & 1) + digits;
-    if (digits == 16 || *newline != '\n') {
+    // An empty line is no answer; a line of digits that ends otherwise than
+    // at a newline (white space first, say) goes the byte-by-byte way.
+    if (digits == 16 || newline == first || *newline != '\n') {
         return false;
     }
     std::uint64_t magnitude = 0;
