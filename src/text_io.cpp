@@ -138,7 +138,8 @@ void write_bytes(text_output& out, const char* data, std::size_t size) {
 namespace {
 
 // The digits of `magnitude` placed to end at `end`, two per division by 100:
-// for the long numbers, which only sums of wider cells would reach.
+// for numbers past ten digits, which no cell or sum here reaches (and for
+// every number on a big-endian machine).
 template <typename Unsigned>
 void place_digits(char* end, Unsigned magnitude) {
     while (magnitude >= 100) {
@@ -154,8 +155,8 @@ void place_digits(char* end, Unsigned magnitude) {
 }
 
 // The eight digit values (0 ... 9) of `value` (below 10^8), leading zeros
-// included, as the eight bytes of one word, the first digit in the lowest byte (where it lies
-// in memory on a little-endian machine). Each step splits every lane of the
+// included, as the eight bytes of one word, the first digit in the lowest
+// byte (where it lies in memory on a little-endian machine). Each step splits every lane of the
 // word into two lanes of half the width, quotient and remainder, dividing by
 // multiplying with a fixed-point reciprocal; no lane spills into the next.
 std::uint64_t eight_digit_values(std::uint32_t value) {
