@@ -206,7 +206,7 @@ char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
 void place_eight_digits(char* digits, std::uint32_t value) {
     constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 48) - 1;
     std::uint64_t scaled = value * std::uint64_t{281474977};
-    for (int pair = 0; pair < 4; ++pair) {
+    for (std::size_t pair = 0; pair < 4; ++pair) {
         std::memcpy(digits + 2 * pair, digits_of_pair(scaled >> 48), 2);
         scaled = (scaled & fraction_mask) * 100;
     }
