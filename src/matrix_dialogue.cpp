@@ -29,21 +29,50 @@ void write_cell(text_output& out, Cell value) {
     write_text(out, " ");
 }
 
+// One row: " %d " per cell, then a newline. When the whole row fits in the
+// buffer (after writing out what is pending, if need be), it is formatted
+// straight into it with no check per cell; only rows of very large orders
+// go cell by cell.
+template <typename Cell>
+void write_row(text_output& out, const Cell* cells, std::int32_t size) {
+    const std::size_t longest_row = static_cast<std::size_t>(size) * (longest_decimal + 2) + 1;
+    char* room = output_room(out, longest_row);
+    if (room == nullptr && flush_output(out)) {
+        room = output_room(out, longest_row);
+    }
+    if (room != nullptr) {
+        for (std::int32_t column = 0; column < size; ++column) {
+            *room = ' ';
+            room = format_decimal(room + 1, cells[column]);
+            *room++ = ' ';
+        }
+        *room++ = '\n';
+        commit_output(out, room);
+        return;
+    }
+    for (std::int32_t column = 0; column < size; ++column) {
+        write_cell(out, cells[column]);
+    }
+    write_text(out, "\n");
+}
+
 template <typename Cell>
 void print_rows(text_output& out, std::string_view heading, const Cell* const* matrix,
                 std::int32_t size) {
     write_text(out, heading);
     for (std::int32_t row = 0; row < size && !out.failed; ++row) {
-        for (std::int32_t column = 0; column < size; ++column) {
-            write_cell(out, matrix[row][column]);
-        }
-        write_text(out, "\n");
+        write_row(out, matrix[row], size);
     }
 }
 
 }  // namespace
 
 row_prompt prompt_for_row(std::int32_t row, bool column_first) {
+    constexpr std::size_t longest_row = 10;
+    static_assert(cell_prompt_start.size() + longest_row + cell_prompt_middle.size() <=
+                  sizeof row_prompt::before);
+    static_assert(cell_prompt_middle.size() + longest_row + cell_prompt_end.size() <=
+                  sizeof row_prompt::after);
     row_prompt prompt{};
     char* before = place_text(prompt.before, cell_prompt_start);
     char* after = prompt.after;

@@ -18,9 +18,9 @@ constexpr std::string_view heading_of_b =
 // column_first. Along a row only the column changes, so the text around it
 // is made once per row.
 struct row_prompt {
-    char before[64];  // the text before the column (room for any row)
+    char before[48];  // the text before the column (room for any row)
     std::size_t before_size;
-    char after[32];  // the text after it
+    char after[16];  // the text after it (room for any row)
     std::size_t after_size;
 };
 row_prompt prompt_for_row(std::int32_t row, bool column_first);

@@ -107,55 +107,57 @@ std::uint64_t value_of_digits(std::uint64_t word, int count) {
     return value_of_eight_digits(word << (64 - 8 * count));
 }
 
-// The usual case, a whole answer line already in the buffer with at least
-// 16 more bytes after the sign, read without a look at the buffer's end for
-// every byte and without a branch on how many digits there are. `in.next`
-// is at the answer's first byte that is not white space. Returns false,
-// having consumed nothing, when the line is not all in the buffer or has 16
-// or more digits; the byte-by-byte path takes those.
+// The usual case: an answer line that starts at `in.next` with a sign or a
+// digit, has fewer than 16 digits directly followed by its newline, and has
+// at least 17 more bytes after its first in the buffer. It is read without a
+// look at the buffer's end for every byte and without a branch on its sign or
+// on how many digits it has (both vary at random in piped matrices): the
+// words from the first byte and from the second are both loaded and the sign
+// picks one. Returns false, having consumed nothing, for any other answer;
+// the byte-by-byte path takes those.
 bool read_buffered_answer(text_input& in, std::int32_t& target) {
     if constexpr (std::endian::native != std::endian::little) {
         return false;
     }
-    const char* byte = in.buffer + in.next;
-    const char* const end = in.buffer + in.end;
-    number_in_progress number = start_number(*byte);
-    if (*byte == '+' || *byte == '-') {
-        ++byte;
-    }
-    if (end - byte <= 16) {
+    if (in.end - in.next <= 17) {
         return false;
     }
-    const std::uint64_t head = eight_bytes(byte);
-    const std::uint64_t tail = eight_bytes(byte + 8);
+    const char* const first = in.buffer + in.next;
+    // All ones for a negative answer, all ones for any sign: masks and
+    // lengths made of them leave the compiler nothing to branch on.
+    const std::uint64_t negative = 0 - static_cast<std::uint64_t>(*first == '-');
+    const std::uint64_t sign = negative | (0 - static_cast<std::uint64_t>(*first == '+'));
+    const std::uint64_t head = (eight_bytes(first) & ~sign) | (eight_bytes(first + 1) & sign);
+    const std::uint64_t tail = (eight_bytes(first + 8) & ~sign) | (eight_bytes(first + 9) & sign);
     const int head_digits = leading_digits(head);
     const int digits = head_digits < 8 ? head_digits : 8 + leading_digits(tail);
-    if (digits == 16) {
+    const char* const newline = first + (sign & 1) + digits;
+    // An empty line is no answer; a line of digits that ends otherwise than
+    // at a newline (white space first, say) goes the byte-by-byte way.
+    if (digits == 16 || newline == first || *newline != '\n') {
         return false;
     }
-    const char* const after = byte + digits;
-    const char* newline = *after == '\n' ? after
-                                         : static_cast<const char*>(std::memchr(
-                                               after, '\n', static_cast<std::size_t>(end - after)));
-    if (newline == nullptr) {
-        return false;
-    }
+    std::uint64_t magnitude = 0;
     if (digits > 8) {
-        constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-        number.magnitude =
+        static constexpr std::uint64_t tens[] = {1,     10,     100,     1000,
+                                                 10000, 100000, 1000000, 10000000};
+        magnitude =
             value_of_eight_digits(head) * tens[digits - 8] + value_of_digits(tail, digits - 8);
     } else if (digits > 0) {
-        number.magnitude = value_of_digits(head, digits);
+        magnitude = value_of_digits(head, digits);
     }
-    number.any_digit = digits > 0;
-    store_number(number, target);
+    // In range up to 2^31 - 1, or 2^31 when negative; negated as two's
+    // complement, by flipping and adding one under the mask.
+    if (digits > 0 && magnitude <= (std::uint64_t{1} << 31) - 1 + (negative & 1)) {
+        target = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>((magnitude ^ negative) - negative));
+    }
     in.next = static_cast<std::size_t>(newline + 1 - in.buffer);
     return true;
 }
 
-}  // namespace
-
-run_outcome read_number(text_input& in, std::int32_t& target) {
+// Any answer, byte by byte, reading on as needed.
+run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
     for (;;) {
         if (!has_byte(in)) {
             return input_stopped(in);
@@ -168,8 +170,6 @@ run_outcome read_number(text_input& in, std::int32_t& target) {
     if (read_buffered_answer(in, target)) {
         return run_outcome::done;
     }
-
-    // The answer runs past the buffer: byte by byte, reading on as needed.
     number_in_progress number = start_number(in.buffer[in.next]);
     if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
         ++in.next;
@@ -184,6 +184,15 @@ run_outcome read_number(text_input& in, std::int32_t& target) {
     store_number(number, target);
     discard_line(in);
     return run_outcome::done;
+}
+
+}  // namespace
+
+run_outcome read_number(text_input& in, std::int32_t& target) {
+    if (read_buffered_answer(in, target)) {
+        return run_outcome::done;
+    }
+    return read_answer_bytewise(in, target);
 }
 
 run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matrix_size) {

@@ -138,7 +138,8 @@ void write_bytes(text_output& out, const char* data, std::size_t size) {
 namespace {
 
 // The digits of `magnitude` placed to end at `end`, two per division by 100:
-// quick for short numbers (indices, orders), whose lengths vary seldom.
+// for numbers past ten digits, which no cell or sum here reaches (and for
+// every number on a big-endian machine).
 template <typename Unsigned>
 void place_digits(char* end, Unsigned magnitude) {
     while (magnitude >= 100) {
@@ -153,18 +154,73 @@ void place_digits(char* end, Unsigned magnitude) {
     }
 }
 
-// All ten digits of a 32-bit magnitude, leading zeros included, at `digits`.
-// The five pairs are independent of each other and no branch depends on the
-// number's length, which for entered cells varies at random.
-void place_ten_digits(char* digits, std::uint32_t magnitude) {
-    const std::uint32_t top = magnitude / 100000000;
-    const std::uint32_t high = magnitude / 10000 % 10000;
-    const std::uint32_t low = magnitude % 10000;
-    std::memcpy(digits, digits_of_pair(top), 2);
-    std::memcpy(digits + 2, digits_of_pair(high / 100), 2);
-    std::memcpy(digits + 4, digits_of_pair(high % 100), 2);
-    std::memcpy(digits + 6, digits_of_pair(low / 100), 2);
-    std::memcpy(digits + 8, digits_of_pair(low % 100), 2);
+// The eight digit values (0 ... 9) of `value` (below 10^8), leading zeros
+// included, as the eight bytes of one word, the first digit in the lowest
+// byte (where it lies in memory on a little-endian machine). Each step splits every lane of the
+// word into two lanes of half the width, quotient and remainder, dividing by
+// multiplying with a fixed-point reciprocal; no lane spills into the next.
+std::uint64_t eight_digit_values(std::uint32_t value) {
+    // Two 32-bit lanes: the first four digits and the last four.
+    std::uint64_t word = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    // Four 16-bit lanes, pairs of digits: x / 100 is x * 10486 >> 20 for x < 10^4.
+    const std::uint64_t hundreds = ((word * 10486) >> 20) & 0x0000007F0000007F;
+    word = hundreds | ((word - hundreds * 100) << 16);
+    // Eight 8-bit lanes, single digits: x / 10 is x * 103 >> 10 for x < 100.
+    const std::uint64_t tens = ((word * 103) >> 10) & 0x000F000F000F000F;
+    return tens | ((word - tens * 10) << 8);
+}
+
+// The magnitudes below 10^10 (every entered cell, sum, index and order) are
+// placed without a branch on their length, which for entered cells varies at
+// random. Each returns one past the last digit; up to 10 bytes are written.
+
+// Below 10^4 (indices, orders): the two pairs as one word, shifted past its
+// leading zeros.
+char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
+    std::uint16_t high = 0;
+    std::uint16_t low = 0;
+    std::memcpy(&high, digits_of_pair(magnitude / 100), 2);
+    std::memcpy(&low, digits_of_pair(magnitude % 100), 2);
+    const int zeros =
+        (magnitude < 10 ? 1 : 0) + (magnitude < 100 ? 1 : 0) + (magnitude < 1000 ? 1 : 0);
+    const std::uint32_t text = (high | (std::uint32_t{low} << 16)) >> (8 * zeros);
+    std::memcpy(first, &text, 4);
+    return first + 4 - zeros;
+}
+
+// Below 10^8: the word of eight digits, shifted past its leading zeros (the
+// lowest zero bytes; the last digit always stays).
+char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
+    const std::uint64_t digits = eight_digit_values(magnitude);
+    const int zeros = std::countr_zero(digits | (std::uint64_t{1} << 63)) / 8;
+    const std::uint64_t text = (digits + 0x3030303030303030) >> (8 * zeros);
+    std::memcpy(first, &text, 8);
+    return first + 8 - zeros;
+}
+
+// The eight digits of `value` (below 10^8), leading zeros included, at
+// `digits`, a pair at a time with no division: `value` times 2^48 / 10^6
+// (rounded up, which is exact enough below 10^8) holds the first pair in its
+// integer part above bit 48; each pair is taken off and the fraction that
+// is left is multiplied by 100 to bring up the next.
+void place_eight_digits(char* digits, std::uint32_t value) {
+    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t scaled = value * std::uint64_t{281474977};
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+        std::memcpy(digits + 2 * pair, digits_of_pair(scaled >> 48), 2);
+        scaled = (scaled & fraction_mask) * 100;
+    }
+}
+
+// From 10^8 to 10^10 - 1: the one or two digits before the last eight go
+// first, from the pair table (the pair's second byte is overwritten when the
+// first was its only digit), then the last eight.
+char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
+    const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
+    const int top_length = top > 9 ? 2 : 1;
+    std::memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
+    place_eight_digits(first + top_length, static_cast<std::uint32_t>(magnitude % 100000000));
+    return first + top_length + 8;
 }
 
 }  // namespace
@@ -177,20 +233,19 @@ char* format_decimal(char* first, std::int64_t value) {
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     *first = '-';
     first += value < 0 ? 1 : 0;
-    const int length = decimal_length(magnitude);
-    char* const end = first + length;
-    if (magnitude < 10000) {
-        place_digits(end, static_cast<std::uint32_t>(magnitude));
-    } else if (magnitude <= UINT32_MAX) {
-        // Ten digits, then as many of the last as the number has, moved in
-        // one fixed-size copy: the bytes copied past `end` stay within the
-        // room and are not part of the output.
-        char digits[20] = {};
-        place_ten_digits(digits, static_cast<std::uint32_t>(magnitude));
-        std::memcpy(first, digits + 10 - length, 10);
-    } else {
-        place_digits(end, magnitude);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (magnitude < 10000) {
+            return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
+        }
+        if (magnitude < 100000000) {
+            return place_up_to_eight_digits(first, static_cast<std::uint32_t>(magnitude));
+        }
+        if (magnitude < 10000000000) {
+            return place_nine_or_ten_digits(first, magnitude);
+        }
     }
+    char* const end = first + decimal_length(magnitude);
+    place_digits(end, magnitude);
     return end;
 }
 

@@ -91,4 +91,29 @@ TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
               "\n\n");
 }
 
+// A row goes straight into the buffer when it fits there whole, and cell by
+// cell when it does not (the memory output's buffer holds 64 bytes); both
+// write the same text.
+TEST(SumAndDisplay, RowsWiderThanTheBufferAreWrittenCellByCell) {
+    const std::int64_t row0[3]{INT64_MIN, -4294967296LL, 4294967296LL};
+    const std::int64_t row1[3]{0, -9, 99999999};
+    const std::int64_t row2[3]{100000000, -999999999, INT64_MAX};
+    const std::int64_t* const rows[3]{row0, row1, row2};
+    std::string expected = "H";
+    for (const std::int64_t* row : rows) {
+        for (int column = 0; column < 3; ++column) {
+            expected += " " + std::to_string(row[column]) + " ";
+        }
+        expected += "\n";
+    }
+    for (const std::int32_t size : {1, 3}) {
+        SCOPED_TRACE(size);
+        memory_output sink;
+        open_memory_output(sink);
+        print_matrix(sink.out, "H", rows, size);
+        flush_output(sink.out);
+        EXPECT_EQ(sink.written, size == 3 ? expected : "H " + std::to_string(INT64_MIN) + " \n");
+    }
+}
+
 }  // namespace

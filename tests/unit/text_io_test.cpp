@@ -39,9 +39,23 @@ TEST(WriteDecimal, WritesSignedDecimalWithoutPadding) {
         EXPECT_EQ(decimal(-power + 1), std::to_string(-power + 1));
         EXPECT_EQ(decimal(-power), std::to_string(-power));
     }
+    EXPECT_EQ(decimal(INT32_MAX), "2147483647");
+    EXPECT_EQ(decimal(INT32_MIN), "-2147483648");
     EXPECT_EQ(decimal(4294967295LL), "4294967295");
     EXPECT_EQ(decimal(4294967296LL), "4294967296");
     EXPECT_EQ(decimal(-4294967296LL), "-4294967296");
+}
+
+// Every length up to eleven digits is placed without a branch on it: a sweep
+// through the range, both signs, against the standard library's digits.
+TEST(WriteDecimal, AgreesWithToStringAcrossTheCellRange) {
+    for (std::int64_t value = 0; value < 20000000000LL; value += 9999991) {
+        ASSERT_EQ(decimal(value), std::to_string(value));
+        ASSERT_EQ(decimal(-value), std::to_string(-value));
+    }
+    for (std::int64_t value = 0; value < 100000; value += 7) {
+        ASSERT_EQ(decimal(value), std::to_string(value));
+    }
 }
 
 // Records every block it is given.
