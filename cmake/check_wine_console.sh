@@ -12,7 +12,8 @@ trap 'rm -f "$screen"' EXIT
 # on a console), while `script` gives Wine a terminal to draw the console on.
 (
     sleep 1
-    for answer in 2 1 2 3 4 5 6 7 8; do
+    # Letters are no number: the order is asked again.
+    for answer in ñá 2 1 2 3 4 5 6 7 8; do
         printf '%s\r' "$answer"
         sleep 0.2
     done
@@ -26,6 +27,7 @@ shown=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$screen" | tr -d '\r' | sed 's/ *$//'
 
 missing=""
 for line in "KALMERIDO" \
+    "Determine la longitud de las matrices:ñá" \
     "Por favor, vaya introduciendo números para la matriz A." \
     "Introduce número para la casilla (1, 1):4" \
     "Por favor, vaya introduciendo números para la matriz B." \
