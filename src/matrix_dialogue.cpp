@@ -15,13 +15,22 @@ char* place_text(char* first, std::string_view text) {
     return first + text.size();
 }
 
+// " %d " for one cell at `room`, which holds longest_cell bytes; returns one
+// past its end.
+constexpr std::size_t longest_cell = longest_decimal + 2;
+
+template <typename Cell>
+char* place_cell(char* room, Cell value) {
+    *room = ' ';
+    room = format_decimal(room + 1, value);
+    *room = ' ';
+    return room + 1;
+}
+
 template <typename Cell>
 void write_cell(text_output& out, Cell value) {
-    if (char* room = output_room(out, longest_decimal + 2)) {
-        *room = ' ';
-        room = format_decimal(room + 1, value);
-        *room = ' ';
-        commit_output(out, room + 1);
+    if (char* const room = output_room(out, longest_cell)) {
+        commit_output(out, place_cell(room, value));
         return;
     }
     write_text(out, " ");
@@ -35,16 +44,14 @@ void write_cell(text_output& out, Cell value) {
 // go cell by cell.
 template <typename Cell>
 void write_row(text_output& out, const Cell* cells, std::int32_t size) {
-    const std::size_t longest_row = static_cast<std::size_t>(size) * (longest_decimal + 2) + 1;
+    const std::size_t longest_row = static_cast<std::size_t>(size) * longest_cell + 1;
     char* room = output_room(out, longest_row);
     if (room == nullptr && flush_output(out)) {
         room = output_room(out, longest_row);
     }
     if (room != nullptr) {
         for (std::int32_t column = 0; column < size; ++column) {
-            *room = ' ';
-            room = format_decimal(room + 1, cells[column]);
-            *room++ = ' ';
+            room = place_cell(room, cells[column]);
         }
         *room++ = '\n';
         commit_output(out, room);
