@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "matrix_dialogue.hpp"
+#include "memory_streams.hpp"
 #include "number_entry.hpp"
 #include "text_io.hpp"
 
@@ -81,7 +82,7 @@ void write_prompts(benchmark::State& state) {
     null_output sink;
     for (auto _ : state) {
         for (std::int32_t row = 0; row < 256; ++row) {
-            const row_prompt prompt = prompt_for_row(row, false);
+            const row_prompt prompt = prompt_for_row(row, prompt_order::row_then_column);
             for (std::int32_t column = 0; column < 256; ++column) {
                 write_cell_prompt(sink.out, prompt, column);
             }

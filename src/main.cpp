@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console.hpp"
 #include "matrix_dialogue.hpp"
 #include "matrix_storage.hpp"
 #include "number_entry.hpp"
+#include "platform.hpp"
 #include "text_io.hpp"
 
 namespace {
@@ -38,9 +38,11 @@ run_outcome run_dialogue(text_input& in, text_output& out) {
     }
 
     std::int32_t entry_value = 0;
-    outcome = enter_matrix(in, out, heading_of_a, set.matrix_a, set.size, false, entry_value);
+    outcome = enter_matrix(in, out, heading_of_a, set.matrix_a, set.size,
+                           prompt_order::row_then_column, entry_value);
     if (outcome == run_outcome::done) {
-        outcome = enter_matrix(in, out, heading_of_b, set.matrix_b, set.size, true, entry_value);
+        outcome = enter_matrix(in, out, heading_of_b, set.matrix_b, set.size,
+                               prompt_order::column_then_row, entry_value);
     }
     if (outcome == run_outcome::done) {
         add_matrices(set);
@@ -72,8 +74,9 @@ int main() {
     static char output_buffer[output_block];
     static char input_buffer[input_block];
     text_output out =
-        standard_output(output_buffer, sizeof output_buffer, standard_output_console());
-    text_input in = standard_input(input_buffer, sizeof input_buffer, &out);
+        output_through(standard_output_writer(), nullptr, output_buffer, sizeof output_buffer);
+    text_input in =
+        input_through(standard_input_reader(), nullptr, input_buffer, sizeof input_buffer, &out);
 
     run_outcome outcome = run_dialogue(in, out);
     if (outcome == run_outcome::input_ended) {

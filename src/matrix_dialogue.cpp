@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "decimal_format.hpp"
 #include "number_entry.hpp"
 
 namespace {
@@ -44,10 +45,10 @@ void write_cell(text_output& out, Cell value) {
 // go cell by cell.
 template <typename Cell>
 void write_row(text_output& out, const Cell* cells, std::int32_t size) {
-    const std::size_t longest_row = static_cast<std::size_t>(size) * longest_cell + 1;
-    char* room = output_room(out, longest_row);
+    const std::size_t longest_row_bytes = static_cast<std::size_t>(size) * longest_cell + 1;
+    char* room = output_room(out, longest_row_bytes);
     if (room == nullptr && flush_output(out)) {
-        room = output_room(out, longest_row);
+        room = output_room(out, longest_row_bytes);
     }
     if (room != nullptr) {
         for (std::int32_t column = 0; column < size; ++column) {
@@ -74,16 +75,16 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
 
 }  // namespace
 
-row_prompt prompt_for_row(std::int32_t row, bool column_first) {
-    constexpr std::size_t longest_row = 10;
-    static_assert(cell_prompt_start.size() + longest_row + cell_prompt_middle.size() <=
+row_prompt prompt_for_row(std::int32_t row, prompt_order order) {
+    constexpr std::size_t longest_index = 10;  // digits of the largest row index
+    static_assert(cell_prompt_start.size() + longest_index + cell_prompt_middle.size() <=
                   sizeof row_prompt::before);
-    static_assert(cell_prompt_middle.size() + longest_row + cell_prompt_end.size() <=
+    static_assert(cell_prompt_middle.size() + longest_index + cell_prompt_end.size() <=
                   sizeof row_prompt::after);
     row_prompt prompt{};
     char* before = place_text(prompt.before, cell_prompt_start);
     char* after = prompt.after;
-    if (column_first) {
+    if (order == prompt_order::column_then_row) {
         after = place_text(after, cell_prompt_middle);
         after = format_decimal(after, row);
     } else {
@@ -114,11 +115,11 @@ void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t 
 }
 
 run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
-                         std::int32_t** matrix, std::int32_t size, bool column_first,
+                         std::int32_t** matrix, std::int32_t size, prompt_order order,
                          std::int32_t& entry_value) {
     write_text(out, heading);
     for (std::int32_t row = 0; row < size; ++row) {
-        const row_prompt prompt = prompt_for_row(row, column_first);
+        const row_prompt prompt = prompt_for_row(row, order);
         for (std::int32_t column = 0; column < size; ++column) {
             write_cell_prompt(out, prompt, column);
             const run_outcome outcome = read_number(in, entry_value);

@@ -9,29 +9,31 @@
 #include "run_outcome.hpp"
 #include "text_io.hpp"
 
+// How a cell's prompt names it: "(row, column)" or "(column, row)".
+enum class prompt_order { row_then_column, column_then_row };
+
 constexpr std::string_view heading_of_a =
     "\nPor favor, vaya introduciendo números para la matriz A.";
 constexpr std::string_view heading_of_b =
     "\nPor favor, vaya introduciendo números para la matriz B.";
 
-// The question for a cell names it "(row, column)", or "(column, row)" when
-// column_first. Along a row only the column changes, so the text around it
-// is made once per row.
+// The question for a cell names it in the prompt order. Along a row only the
+// column changes, so the text around it is made once per row.
 struct row_prompt {
     char before[48];  // the text before the column (room for any row)
     std::size_t before_size;
     char after[16];  // the text after it (room for any row)
     std::size_t after_size;
 };
-row_prompt prompt_for_row(std::int32_t row, bool column_first);
+row_prompt prompt_for_row(std::int32_t row, prompt_order order);
 void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t column);
 
-// Writes `heading`, then asks for every cell in row-major order and stores
-// each answer. The prompt names the cell (row, column), or (column, row)
-// when `column_first`. An answer that is not a number stores `entry_value`
-// as it stands: the last number entered, for either matrix.
+// Writes `heading`, then asks for every cell in row-major order, its prompt
+// naming the cell in `order`, and stores each answer. An answer that is not a
+// number stores `entry_value` as it stands: the last number entered, for
+// either matrix.
 run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
-                         std::int32_t** matrix, std::int32_t size, bool column_first,
+                         std::int32_t** matrix, std::int32_t size, prompt_order order,
                          std::int32_t& entry_value);
 
 // Every sum cell is the exact sum of the two cells.

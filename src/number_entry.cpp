@@ -1,8 +1,9 @@
 #include "number_entry.hpp"
 
-#include <bit>
 #include <cstring>
 #include <string_view>
+
+#include "digit_words.hpp"
 
 namespace {
 
@@ -25,15 +26,16 @@ run_outcome input_stopped(const text_input& in) {
     return in.ended ? run_outcome::input_ended : run_outcome::output_failed;
 }
 
-// Makes the next byte available; false when there is none.
-bool has_byte(text_input& in) {
+// Makes the next byte available: when none is left in the buffer, writes out
+// the pending output and reads more. False when there is none.
+bool flush_and_await_byte(text_input& in) {
     return in.next < in.end || refill_input(in);
 }
 
 }  // namespace
 
 void discard_line(text_input& in) {
-    while (has_byte(in)) {
+    while (flush_and_await_byte(in)) {
         const char* first = in.buffer + in.next;
         const auto* newline = static_cast<const char*>(std::memchr(first, '\n', in.end - in.next));
         if (newline != nullptr) {
@@ -75,56 +77,23 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
-// Eight bytes as one word, the first byte lowest.
-std::uint64_t eight_bytes(const char* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// How many of the word's bytes, from the first, are digits (0 ... 8). A byte
-// is a digit when it is at most 9 after subtracting '0'; the borrows and
-// carries of doing that on the whole word only reach bytes after the first
-// that is not a digit, which are not looked at.
-int leading_digits(std::uint64_t word) {
-    constexpr std::uint64_t each_byte = 0x0101010101010101;
-    const std::uint64_t offset = word - '0' * each_byte;
-    const std::uint64_t not_digit = (offset | (offset + 0x76 * each_byte)) & (0x80 * each_byte);
-    return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
-}
-
-// The value of eight digit bytes (leading '0' or NUL bytes count as zeros):
-// pairs, then quads, then all eight, by multiplying and shifting.
-std::uint64_t value_of_eight_digits(std::uint64_t word) {
-    word = ((word & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8))) >> 8;
-    word = ((word & 0x00FF00FF00FF00FF) * (1 + (100 << 16))) >> 16;
-    return ((word & 0x0000FFFF0000FFFF) * (1 + (std::uint64_t{10000} << 32))) >> 32;
-}
-
-// The value of the first `count` (1 ... 8) digit bytes of `word`: shifted to
-// the end of the word, they are preceded by zeros.
-std::uint64_t value_of_digits(std::uint64_t word, int count) {
-    return value_of_eight_digits(word << (64 - 8 * count));
-}
-
 // The usual case: an answer line that starts at `in.next` with a sign or a
 // digit, has fewer than 16 digits directly followed by its newline, and has
-// at least 17 more bytes after its first in the buffer. It is read without a
-// look at the buffer's end for every byte and without a branch on its sign or
-// on how many digits it has (both vary at random in piped matrices): the
-// words from the first byte and from the second are both loaded and the sign
-// picks one. Returns false, having consumed nothing, for any other answer;
-// the byte-by-byte path takes those.
+// at least 17 more bytes after its first in the buffer. It is read a word at
+// a time, without a look at the buffer's end for every byte and without a
+// branch on its sign (signs vary at random in piped matrices): the words from
+// the first byte and from the second are both loaded and the sign picks one.
+// Of its length only "more than eight digits or not" is branched on. Returns
+// false, having consumed nothing, for any other answer; the byte-by-byte
+// path takes those.
 bool read_buffered_answer(text_input& in, std::int32_t& target) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return false;
-    }
     if (in.end - in.next <= 17) {
         return false;
     }
     const char* const first = in.buffer + in.next;
-    // All ones for a negative answer, all ones for any sign: masks and
-    // lengths made of them leave the compiler nothing to branch on.
+    // `negative`: all ones when the line starts with '-'; `sign`: all ones
+    // when it starts with '-' or '+'. Masks and lengths made of them leave
+    // the compiler nothing to branch on.
     const std::uint64_t negative = 0 - static_cast<std::uint64_t>(*first == '-');
     const std::uint64_t sign = negative | (0 - static_cast<std::uint64_t>(*first == '+'));
     const std::uint64_t head = (eight_bytes(first) & ~sign) | (eight_bytes(first + 1) & sign);
@@ -159,7 +128,7 @@ bool read_buffered_answer(text_input& in, std::int32_t& target) {
 // Any answer, byte by byte, reading on as needed.
 run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
     for (;;) {
-        if (!has_byte(in)) {
+        if (!flush_and_await_byte(in)) {
             return input_stopped(in);
         }
         if (!is_blank(in.buffer[in.next])) {
@@ -174,7 +143,7 @@ run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
     if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
         ++in.next;
     }
-    while (has_byte(in) && is_digit(in.buffer[in.next])) {
+    while (flush_and_await_byte(in) && is_digit(in.buffer[in.next])) {
         add_digit(number, in.buffer[in.next]);
         ++in.next;
     }

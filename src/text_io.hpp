@@ -1,4 +1,5 @@
-// Buffered text input and output over the standard streams, or over memory.
+// Buffered text input and output over block transfers (the standard
+// streams, or memory in the tests).
 //
 // Output is collected in the caller's buffer and written in blocks. Input is
 // read in blocks into the caller's buffer; before every read that may wait,
@@ -14,10 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Writes all `size` bytes or reports false.
-using block_writer = bool (*)(void* context, const char* data, std::size_t size);
-// Reads up to `capacity` bytes; 0 at the end of input, negative on an error.
-using block_reader = std::ptrdiff_t (*)(void* context, char* buffer, std::size_t capacity);
+#include "block_io.hpp"
 
 struct text_output {
     block_writer write_block;
@@ -39,20 +37,11 @@ struct text_input {
     text_output* pending_output;  // written out before every read; may be null
 };
 
-// Standard output (descriptor 1, or `console` where that is not null) and
-// standard input (descriptor 0).
-text_output standard_output(char* buffer, std::size_t capacity, block_writer console);
-text_input standard_input(char* buffer, std::size_t capacity, text_output* pending_output);
-
-// Input that reads from `source` `chunk` bytes at a time (tests use small
-// chunks to cut answers at every boundary). `source` must outlive the input.
-struct memory_source {
-    std::string_view bytes;
-    std::size_t position;
-    std::size_t chunk;
-};
-text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
-                        text_output* pending_output);
+// Streams with empty buffers over `writer` and `reader`, which are called
+// with `context`.
+text_output output_through(block_writer writer, void* context, char* buffer, std::size_t capacity);
+text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
+                         text_output* pending_output);
 
 // Writes everything pending. Returns false once any write has failed.
 bool flush_output(text_output& out);
@@ -74,12 +63,6 @@ inline char* output_room(text_output& out, std::size_t size) {
 inline void commit_output(text_output& out, const char* end) {
     out.used = static_cast<std::size_t>(end - out.buffer);
 }
-
-// The decimal of `value` as write_decimal writes it, placed at `first`, which
-// has room for longest_decimal bytes. Returns one past its last byte; the
-// room's bytes after it may have been used as scratch.
-constexpr std::size_t longest_decimal = 20;
-char* format_decimal(char* first, std::int64_t value);
 
 // Makes unread bytes available. Before reading it writes out the pending
 // output; returns false at the end of input (`ended` is then set) or when the

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "memory_streams.hpp"
 #include "number_entry.hpp"
 #include "text_io.hpp"
 

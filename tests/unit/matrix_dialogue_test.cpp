@@ -21,14 +21,15 @@ struct grid2 {
 };
 
 TEST(EnterMatrix, AsksRowByRowAndNamesTheCellAsAsked) {
-    for (const bool column_first : {false, true}) {
+    for (const prompt_order order :
+         {prompt_order::row_then_column, prompt_order::column_then_row}) {
+        const bool column_first = order == prompt_order::column_then_row;
         SCOPED_TRACE(column_first ? "column first" : "row first");
         memory_streams streams;
         open_memory_streams(streams, "1\n2\n3\n4\n");
         grid2 grid{};
         std::int32_t entry_value = 0;
-        ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "H", grid.rows, 2, column_first,
-                               entry_value),
+        ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "H", grid.rows, 2, order, entry_value),
                   run_outcome::done);
         const std::string expected =
             column_first ? "H" + prompt(0, 0) + prompt(1, 0) + prompt(0, 1) + prompt(1, 1)
@@ -46,7 +47,8 @@ TEST(EnterMatrix, AnAnswerThatIsNotANumberStoresTheLastNumber) {
     open_memory_streams(streams, "x\n5\n99999999999\n-\n");
     grid2 grid{};
     std::int32_t entry_value = -4;  // left over from earlier cells
-    ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2, false, entry_value),
+    ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2,
+                           prompt_order::row_then_column, entry_value),
               run_outcome::done);
     EXPECT_EQ(grid.row0[0], -4);
     EXPECT_EQ(grid.row0[1], 5);
@@ -60,7 +62,8 @@ TEST(EnterMatrix, EndOfInputEndsTheEntry) {
     open_memory_streams(streams, "1\n2\n");
     grid2 grid{};
     std::int32_t entry_value = 0;
-    EXPECT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2, false, entry_value),
+    EXPECT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2,
+                           prompt_order::row_then_column, entry_value),
               run_outcome::input_ended);
     EXPECT_EQ(written(streams), prompt(0, 0) + prompt(0, 1) + prompt(1, 0));
 }

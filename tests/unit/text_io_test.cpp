@@ -39,8 +39,9 @@ TEST(WriteDecimal, WritesSignedDecimalWithoutPadding) {
         EXPECT_EQ(decimal(-power + 1), std::to_string(-power + 1));
         EXPECT_EQ(decimal(-power), std::to_string(-power));
     }
-    EXPECT_EQ(decimal(INT32_MAX), "2147483647");
-    EXPECT_EQ(decimal(INT32_MIN), "-2147483648");
+    // Zeros inside a number, where pairs and words of digits meet.
+    EXPECT_EQ(decimal(1000000007), "1000000007");
+    EXPECT_EQ(decimal(-20000300), "-20000300");
     EXPECT_EQ(decimal(4294967295LL), "4294967295");
     EXPECT_EQ(decimal(4294967296LL), "4294967296");
     EXPECT_EQ(decimal(-4294967296LL), "-4294967296");

@@ -1,15 +1,63 @@
-// Windows consoles: UTF-8 for both directions, and the screen cleared
-// through the console itself (never through a command processor).
+// Windows: UTF-8 for both directions of the console, the screen cleared
+// through the console itself (never through a command processor), text
+// handed to a console as UTF-16, and the runtime's descriptors 0 and 1
+// everywhere else.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 
-#include "console.hpp"
+#include "platform.hpp"
 
 namespace {
+
+// The runtime counts the bytes of one read or write in unsigned int; blocks
+// stay well below that.
+constexpr std::size_t largest_descriptor_block = std::size_t{1} << 30;
+
+std::size_t descriptor_block(std::size_t size) {
+    return size < largest_descriptor_block ? size : largest_descriptor_block;
+}
+
+std::ptrdiff_t runtime_read(int descriptor, char* buffer, std::size_t capacity) {
+    return _read(descriptor, buffer, static_cast<unsigned>(descriptor_block(capacity)));
+}
+
+std::ptrdiff_t runtime_write(int descriptor, const char* data, std::size_t size) {
+    return _write(descriptor, data, static_cast<unsigned>(descriptor_block(size)));
+}
+
+descriptor_calls calls{runtime_read, runtime_write};
+
+// The runtime writes and reads in text mode: a newline goes out as carriage
+// return and newline, and comes in as one newline.
+bool write_standard_output(void* /*context*/, const char* data, std::size_t size) {
+    while (size > 0) {
+        const std::ptrdiff_t written = calls.write(1, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t capacity) {
+    for (;;) {
+        const std::ptrdiff_t got = calls.read(0, buffer, capacity);
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
 
 // Cursor home, erase the screen, erase the scroll-back.
 constexpr char clear_sequences[] = "\x1b[H\x1b[2J\x1b[3J";
@@ -150,7 +198,16 @@ bool show_on_console(void* /*context*/, const char* utf8, std::size_t size) {
 
 }  // namespace
 
-console_writer standard_output_console() {
+block_writer standard_output_writer() {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 ? show_on_console : nullptr;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 ? show_on_console
+                                                                       : write_standard_output;
+}
+
+block_reader standard_input_reader() {
+    return read_standard_input;
+}
+
+descriptor_calls& descriptor_calls_in_use() {
+    return calls;
 }

@@ -1,0 +1,132 @@
+#include "decimal_format.hpp"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "digit_words.hpp"
+
+namespace {
+
+// "00" "01" ... "99": two digits per division by 100 (the digit-pair table,
+// as in fmt's format_int).
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of `pair`, which is below 100.
+template <typename Unsigned>
+const char* digits_of_pair(Unsigned pair) {
+    return digit_pairs + std::size_t{2} * static_cast<std::size_t>(pair);
+}
+
+// 10 to the powers 0 ... 19 (the last multiplication wraps and is unused).
+constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The number of digits of `magnitude`: its bit length times log10(2)
+// (1233 / 4096) is the count or one fewer, and one comparison with a power
+// of ten tells which (the integer-log10 trick of Bit Twiddling Hacks).
+int decimal_length(std::uint64_t magnitude) {
+    const std::uint64_t nonzero = magnitude | 1;
+    const int estimate = (static_cast<int>(std::bit_width(nonzero)) * 1233) >> 12;
+    return estimate + (nonzero >= powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0);
+}
+
+// The digits of `magnitude` placed to end at `end`, two per division by 100:
+// for numbers past ten digits, which no cell or sum of this program reaches.
+void place_digits(char* end, std::uint64_t magnitude) {
+    while (magnitude >= 100) {
+        end -= 2;
+        std::memcpy(end, digits_of_pair(magnitude % 100), 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        std::memcpy(end - 2, digits_of_pair(magnitude), 2);
+    } else {
+        end[-1] = static_cast<char>('0' + magnitude);
+    }
+}
+
+// The shorter numbers, below 10^10 (every entered cell, sum, index and
+// order), each by a path for its range of lengths; within a path, the length
+// costs no branch. Each returns one past the last digit; up to 10 bytes are
+// written.
+
+// Below 10^4 (indices, orders): the two pairs as one word, shifted past its
+// leading zeros.
+char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
+    const std::uint32_t high = load_word<std::uint16_t>(digits_of_pair(magnitude / 100));
+    const std::uint32_t low = load_word<std::uint16_t>(digits_of_pair(magnitude % 100));
+    const int zeros =
+        (magnitude < 10 ? 1 : 0) + (magnitude < 100 ? 1 : 0) + (magnitude < 1000 ? 1 : 0);
+    store_word(first, (high | (low << 16)) >> (8 * zeros));
+    return first + 4 - zeros;
+}
+
+// Below 10^8: the word of eight digits, shifted past its leading zeros (the
+// lowest zero bytes; the last digit always stays).
+char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
+    const std::uint64_t digits = eight_digit_values(magnitude);
+    const int zeros = std::countr_zero(digits | (std::uint64_t{1} << 63)) / 8;
+    store_word(first, (digits + 0x3030303030303030) >> (8 * zeros));
+    return first + 8 - zeros;
+}
+
+// The eight digits of `value` (below 10^8), leading zeros included, at
+// `digits`, a pair at a time with no division (fixed-point extraction of
+// pairs, as in jeaiii's itoa): `value` times 2^48 / 10^6 (rounded up, which
+// is exact enough below 10^8) holds the first pair in its integer part above
+// bit 48; each pair is taken off and the fraction that is left is multiplied
+// by 100 to bring up the next.
+void place_eight_digits(char* digits, std::uint32_t value) {
+    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t scaled = value * std::uint64_t{281474977};
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+        std::memcpy(digits + 2 * pair, digits_of_pair(scaled >> 48), 2);
+        scaled = (scaled & fraction_mask) * 100;
+    }
+}
+
+// From 10^8 to 10^10 - 1: the one or two digits before the last eight go
+// first, from the pair table (the pair's second byte is overwritten when the
+// first was its only digit), then the last eight.
+char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
+    const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
+    const int top_length = top > 9 ? 2 : 1;
+    std::memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
+    place_eight_digits(first + top_length, static_cast<std::uint32_t>(magnitude % 100000000));
+    return first + top_length + 8;
+}
+
+}  // namespace
+
+char* format_decimal(char* first, std::int64_t value) {
+    // The magnitude in unsigned arithmetic, so that the most negative value
+    // needs no special case. The sign is placed without a branch, for the
+    // signs of entered cells vary at random.
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    *first = '-';
+    first += value < 0 ? 1 : 0;
+    if (magnitude < 10000) {
+        return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
+    }
+    if (magnitude < 100000000) {
+        return place_up_to_eight_digits(first, static_cast<std::uint32_t>(magnitude));
+    }
+    if (magnitude < 10000000000) {
+        return place_nine_or_ten_digits(first, magnitude);
+    }
+    char* const end = first + decimal_length(magnitude);
+    place_digits(end, magnitude);
+    return end;
+}

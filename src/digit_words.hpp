@@ -1,0 +1,117 @@
+// Eight bytes at a time: how many of them are digits and what they are worth,
+// and the digits of a number as one word, for the number reader and the
+// formatter. A word's first byte is its lowest on every machine (the loads
+// and stores below see to that), so each helper means the same everywhere.
+//
+// The lane arithmetic is SWAR (SIMD within a register): each byte, pair or
+// quad of a word is a lane, and one multiplication works on all of them.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// `word` with its bytes reversed where the machine keeps the most significant
+// byte first (big-endian), so that the byte at the lowest address is the
+// lowest byte of the word; unchanged on a little-endian machine.
+template <typename Word>
+constexpr Word first_byte_lowest(Word word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return word;
+    } else {
+        Word reversed = 0;
+        for (std::size_t byte = 0; byte < sizeof word; ++byte) {
+            reversed = static_cast<Word>((reversed << 8) | (word & 0xFF));
+            word = static_cast<Word>(word >> 8);
+        }
+        return reversed;
+    }
+}
+
+// The word made of the bytes at `bytes`, the first byte lowest.
+template <typename Word>
+constexpr Word load_word(const char* bytes) {
+    if (std::is_constant_evaluated()) {
+        Word word = 0;
+        for (std::size_t byte = 0; byte < sizeof word; ++byte) {
+            word |= static_cast<Word>(Word{static_cast<unsigned char>(bytes[byte])} << (8 * byte));
+        }
+        return word;
+    }
+    Word word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return first_byte_lowest(word);
+}
+
+// Places the bytes of `word` at `bytes`, the lowest byte first.
+template <typename Word>
+void store_word(char* bytes, Word word) {
+    word = first_byte_lowest(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// The eight bytes at `bytes` as one word, the first byte lowest.
+constexpr std::uint64_t eight_bytes(const char* bytes) {
+    return load_word<std::uint64_t>(bytes);
+}
+
+static_assert(eight_bytes("12345678") == 0x3837363534333231);
+
+// How many of the word's bytes, from the first, are digits (0 ... 8). A byte
+// is a digit when it is at most 9 after subtracting '0'; the borrows and
+// carries of doing that on the whole word only reach bytes after the first
+// that is not a digit, which are not looked at.
+constexpr int leading_digits(std::uint64_t word) {
+    constexpr std::uint64_t each_byte = 0x0101010101010101;
+    const std::uint64_t offset = word - '0' * each_byte;
+    const std::uint64_t not_digit = (offset | (offset + 0x76 * each_byte)) & (0x80 * each_byte);
+    return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
+}
+
+static_assert(leading_digits(eight_bytes("12345678")) == 8);
+static_assert(leading_digits(eight_bytes("907\n1234")) == 3);
+static_assert(leading_digits(eight_bytes("-1234567")) == 0);
+static_assert(leading_digits(eight_bytes("1:/23456")) == 1);  // ':' and '/' border the digits
+
+// The value of eight digit bytes, the first most significant (leading '0' or
+// NUL bytes count as zeros): pairs, then quads, then all eight, each step
+// one multiplication that adds ten, a hundred or ten thousand times each
+// lane to its neighbour.
+constexpr std::uint64_t value_of_eight_digits(std::uint64_t word) {
+    word = ((word & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8))) >> 8;
+    word = ((word & 0x00FF00FF00FF00FF) * (1 + (100 << 16))) >> 16;
+    return ((word & 0x0000FFFF0000FFFF) * (1 + (std::uint64_t{10000} << 32))) >> 32;
+}
+
+static_assert(value_of_eight_digits(eight_bytes("87654321")) == 87654321);
+static_assert(value_of_eight_digits(eight_bytes("00000042")) == 42);
+
+// The value of the first `count` (1 ... 8) digit bytes of `word`: shifted to
+// the top of the word, they are preceded by zeros.
+constexpr std::uint64_t value_of_digits(std::uint64_t word, int count) {
+    return value_of_eight_digits(word << (64 - 8 * count));
+}
+
+static_assert(value_of_digits(eight_bytes("42\nxxxxx"), 2) == 42);
+static_assert(value_of_digits(eight_bytes("1234567x"), 7) == 1234567);
+
+// The eight digit values (0 ... 9) of `value` (below 10^8), leading zeros
+// included, as the bytes of one word, the first digit lowest. Each step
+// splits every lane into two lanes of half the width, quotient and
+// remainder, dividing by multiplying with a fixed-point reciprocal; no lane
+// spills into the next.
+constexpr std::uint64_t eight_digit_values(std::uint32_t value) {
+    // Two 32-bit lanes: the first four digits and the last four.
+    std::uint64_t word = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    // Four 16-bit lanes, pairs of digits: x / 100 is x * 10486 >> 20 for x < 10^4.
+    const std::uint64_t hundreds = ((word * 10486) >> 20) & 0x0000007F0000007F;
+    word = hundreds | ((word - hundreds * 100) << 16);
+    // Eight 8-bit lanes, single digits: x / 10 is x * 103 >> 10 for x < 100.
+    const std::uint64_t tens = ((word * 103) >> 10) & 0x000F000F000F000F;
+    return tens | ((word - tens * 10) << 8);
+}
+
+static_assert(eight_digit_values(12345678) == 0x0807060504030201);
+static_assert(eight_digit_values(42) == 0x0204000000000000);

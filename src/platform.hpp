@@ -1,0 +1,38 @@
+// Everything the program asks of the operating system: preparing the console
+// and moving blocks through standard input and standard output.
+//
+// After prepare_console, UTF-8 text written to standard output shows as the
+// right letters and typed input arrives as UTF-8; when standard output is a
+// terminal or a console, its screen is empty with the cursor at the top left.
+// When standard output is a file or a pipe not one byte is written, and
+// nothing about the terminal's modes is left changed. No command processor is
+// run. Every step may fail; none stops the program.
+//
+// The writer and the reader retry calls that a signal interrupted; a read
+// error counts as the end of input.
+#pragma once
+
+#include <cstddef>
+
+#include "block_io.hpp"
+
+void prepare_console();
+
+// The writer for standard output: it hands the text to the console where a
+// console must be given text rather than bytes (a Windows console, which
+// would take UTF-8 bytes for its own code page), and writes the bytes to the
+// descriptor everywhere else. Both ignore their context.
+block_writer standard_output_writer();
+
+// The reader for standard input. It ignores its context.
+block_reader standard_input_reader();
+
+// The calls to the operating system that the reader and the writer are made
+// of, with the meaning of POSIX read and write (-1 and errno on a failure).
+// Tests replace them to interrupt a call or cut a write short; the program
+// never changes them.
+struct descriptor_calls {
+    std::ptrdiff_t (*read)(int descriptor, char* buffer, std::size_t capacity);
+    std::ptrdiff_t (*write)(int descriptor, const char* data, std::size_t size);
+};
+descriptor_calls& descriptor_calls_in_use();

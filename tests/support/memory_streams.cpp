@@ -1,0 +1,53 @@
+#include "memory_streams.hpp"
+
+#include <cstring>
+
+namespace {
+
+std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t capacity) {
+    auto& source = *static_cast<memory_source*>(context);
+    std::size_t size = source.bytes.size() - source.position;
+    if (size > capacity) {
+        size = capacity;
+    }
+    if (source.chunk != 0 && size > source.chunk) {
+        size = source.chunk;
+    }
+    std::memcpy(buffer, source.bytes.data() + source.position, size);
+    source.position += size;
+    return static_cast<std::ptrdiff_t>(size);
+}
+
+bool append_block(void* context, const char* data, std::size_t size) {
+    static_cast<std::string*>(context)->append(data, size);
+    return true;
+}
+
+}  // namespace
+
+text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
+                        text_output* pending_output) {
+    return input_through(read_memory, &source, buffer, capacity, pending_output);
+}
+
+void open_memory_output(memory_output& sink) {
+    sink.out = output_through(append_block, &sink.written, sink.buffer, sizeof sink.buffer);
+}
+
+void open_memory_streams(memory_streams& streams, std::string_view input, std::size_t chunk) {
+    streams.source = memory_source{input, 0, chunk};
+    open_memory_output(streams.sink);
+    streams.in = memory_input(streams.source, streams.input_buffer, sizeof streams.input_buffer,
+                              &streams.sink.out);
+}
+
+std::string unread(const memory_streams& streams) {
+    std::string rest(streams.in.buffer + streams.in.next, streams.in.end - streams.in.next);
+    rest.append(streams.source.bytes.substr(streams.source.position));
+    return rest;
+}
+
+std::string written(memory_streams& streams) {
+    flush_output(streams.sink.out);
+    return streams.sink.written;
+}
