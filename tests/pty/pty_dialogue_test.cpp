@@ -27,17 +27,15 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue_texts.hpp"
+
 namespace {
+
+using namespace dialogue_text;
 
 constexpr std::chrono::milliseconds patience{5000};
 
 constexpr std::string_view clear_screen = "\x1b[H\x1b[2J\x1b[3J";
-constexpr std::string_view banner = "KALMERIDO\n";
-constexpr std::string_view size_question = "\nDetermine la longitud de las matrices: ";
-constexpr std::string_view size_asked_again =
-    "\nLa longitud de las matrices no puede ser igual o inferior a 1. "
-    "Determine la longitud de las matrices: ";
-constexpr std::string_view input_ended = "\nLa entrada terminó antes de completar los datos.\n";
 
 constexpr char end_of_input_key = '\x04';  // Ctrl-D, the terminal's VEOF
 constexpr char interrupt_key = '\x03';     // Ctrl-C, the terminal's VINTR
@@ -328,14 +326,6 @@ void finish(program_run& run) {
     }
 }
 
-std::string cell_prompt(int first, int second) {
-    return "\nIntroduce número para la casilla (" + std::to_string(first) + ", " +
-           std::to_string(second) + "): ";
-}
-
-const std::string heading_a = "\nPor favor, vaya introduciendo números para la matriz A.";
-const std::string heading_b = "\nPor favor, vaya introduciendo números para la matriz B.";
-
 // A session: each answer as typed, and the text the program writes next.
 using session_steps = std::vector<std::pair<std::string, std::string>>;
 
@@ -344,8 +334,8 @@ using session_steps = std::vector<std::pair<std::string, std::string>>;
 // 7 2 / 4 9, its first cell keeping the last number entered.
 const session_steps& untidy_session() {
     static const session_steps session = {
-        {"1\n", std::string{size_asked_again}},
-        {"abc\n", std::string{size_asked_again}},
+        {"1\n", size_asked_again},
+        {"abc\n", size_asked_again},
         {"2\n", heading_a + cell_prompt(0, 0)},
         {"5\n", cell_prompt(0, 1)},
         {"x\n", cell_prompt(1, 0)},
@@ -354,10 +344,7 @@ const session_steps& untidy_session() {
         {"abc\n", cell_prompt(1, 0)},
         {"2\n", cell_prompt(0, 1)},
         {"+4 and more\n", cell_prompt(1, 1)},
-        {"9\n",
-         "\nMatriz A:\n 5  5 \n -3  7 \n"
-         "\nMatriz B:\n 7  2 \n 4  9 \n"
-         "\nSUMA:\n 12  7 \n 1  16 \n\n\n"},
+        {"9\n", display(" 5  5 \n -3  7 \n", " 7  2 \n 4  9 \n", " 12  7 \n 1  16 \n")},
     };
     return session;
 }
@@ -373,10 +360,7 @@ const session_steps& tidy_session() {
         {"5\n", cell_prompt(1, 0)},
         {"6\n", cell_prompt(0, 1)},
         {"7\n", cell_prompt(1, 1)},
-        {"8\n",
-         "\nMatriz A:\n 1  2 \n 3  4 \n"
-         "\nMatriz B:\n 5  6 \n 7  8 \n"
-         "\nSUMA:\n 6  8 \n 10  12 \n\n\n"},
+        {"8\n", display(" 1  2 \n 3  4 \n", " 5  6 \n 7  8 \n", " 6  8 \n 10  12 \n")},
     };
     return session;
 }
@@ -449,6 +433,18 @@ testing::AssertionResult show(screen& shown, std::string_view bytes) {
     return testing::AssertionSuccess();
 }
 
+// One of the program's texts as it shows on one line of the screen: without
+// the newlines before and after it.
+std::string line_of(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        if (c != '\n') {
+            line += c;
+        }
+    }
+    return line;
+}
+
 TEST(AtATerminal, TheScreenIsClearedThenTheBannerAndTheWholeSizeQuestionAreShown) {
     program_run run;
     [&] {
@@ -484,37 +480,37 @@ TEST(AtATerminal, TheScreenShowsEmptyLinesAroundTheHeadingsAndTwoAfterTheLastRow
         // text begins with a newline of its own: an empty line follows every
         // answer.
         const std::vector<std::string> expected = {
-            "KALMERIDO",
+            line_of(banner),
             "",
-            "Determine la longitud de las matrices: 2",
+            line_of(size_question) + "2",
             "",
-            "Por favor, vaya introduciendo números para la matriz A.",
-            "Introduce número para la casilla (0, 0): 1",
+            line_of(heading_a),
+            line_of(cell_prompt(0, 0)) + "1",
             "",
-            "Introduce número para la casilla (0, 1): 2",
+            line_of(cell_prompt(0, 1)) + "2",
             "",
-            "Introduce número para la casilla (1, 0): 3",
+            line_of(cell_prompt(1, 0)) + "3",
             "",
-            "Introduce número para la casilla (1, 1): 4",
+            line_of(cell_prompt(1, 1)) + "4",
             "",
-            "Por favor, vaya introduciendo números para la matriz B.",
-            "Introduce número para la casilla (0, 0): 5",
+            line_of(heading_b),
+            line_of(cell_prompt(0, 0)) + "5",
             "",
-            "Introduce número para la casilla (1, 0): 6",
+            line_of(cell_prompt(1, 0)) + "6",
             "",
-            "Introduce número para la casilla (0, 1): 7",
+            line_of(cell_prompt(0, 1)) + "7",
             "",
-            "Introduce número para la casilla (1, 1): 8",
+            line_of(cell_prompt(1, 1)) + "8",
             "",
-            "Matriz A:",
+            line_of(title_a),
             " 1  2 ",
             " 3  4 ",
             "",
-            "Matriz B:",
+            line_of(title_b),
             " 5  6 ",
             " 7  8 ",
             "",
-            "SUMA:",
+            line_of(title_sum),
             " 6  8 ",
             " 10  12 ",
             "",
@@ -567,8 +563,7 @@ TEST_P(EndOfInputAtAPrompt, EndsWithStatus2AndItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     AtATerminal, EndOfInputAtAPrompt,
     testing::Values(end_of_input_case{"AtTheSizeQuestion", {}},
-                    end_of_input_case{"AtTheSizeAskedAgain",
-                                      {{"1\n", std::string{size_asked_again}}}},
+                    end_of_input_case{"AtTheSizeAskedAgain", {{"1\n", size_asked_again}}},
                     end_of_input_case{"InMatrixB",
                                       {{"2\n", heading_a + cell_prompt(0, 0)},
                                        {"1\n", cell_prompt(0, 1)},
@@ -604,7 +599,7 @@ TEST(AtATerminalIntoAPipe, EveryPromptReachesThePipeBeforeItsAnswerIsTyped) {
     program_run run;
     [&] {
         ASSERT_TRUE(start_program(run, output_target::pipe));
-        ASSERT_TRUE(await_exactly(run, true, std::string{banner} + std::string{size_question}));
+        ASSERT_TRUE(await_exactly(run, true, banner + size_question));
         for (const auto& [answer, reply] : untidy_session()) {
             ASSERT_TRUE(type_keys(run, answer));
             ASSERT_TRUE(await_exactly(run, true, reply)) << "after the answer " << visible(answer);
