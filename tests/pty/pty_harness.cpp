@@ -24,8 +24,17 @@ void close_descriptor(int& descriptor) {
     }
 }
 
-// Runs in the child: the program's ends put in place, then the program.
-[[noreturn]] void become_program(const program_run& run) {
+// The words that start the program: those of the emulator it runs under when
+// it is built for another machine (none otherwise), then its path.
+std::vector<std::string> program_command() {
+    std::vector<std::string> words{MATRIX_SUM_EMULATOR_WORDS};
+    words.emplace_back(MATRIX_SUM_PROGRAM);
+    return words;
+}
+
+// Runs in the child: the program's ends put in place, then the program. When
+// it cannot be started the terminal says why.
+[[noreturn]] void become_program(const program_run& run, char* const command[]) {
     close(run.terminal);
     if (login_tty(run.program_terminal) != 0) {
         _exit(126);
@@ -41,7 +50,8 @@ void close_descriptor(int& descriptor) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(MATRIX_SUM_PROGRAM, MATRIX_SUM_PROGRAM, static_cast<char*>(nullptr));
+    execvp(command[0], command);
+    (void)std::fprintf(stderr, "cannot start %s: %s\n", command[0], std::strerror(errno));
     _exit(127);
 }
 
@@ -147,12 +157,20 @@ testing::AssertionResult start_program(program_run& run, output_target target) {
         run.file_name = name;
     }
 
+    std::vector<std::string> command = program_command();
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (std::string& word : command) {
+        arguments.push_back(word.data());
+    }
+    arguments.push_back(nullptr);
+
     run.pid = fork();
     if (run.pid < 0) {
         return testing::AssertionFailure() << "fork: " << std::strerror(errno);
     }
     if (run.pid == 0) {
-        become_program(run);
+        become_program(run, arguments.data());
     }
     close_descriptor(run.program_terminal);
     close_descriptor(run.program_output);

@@ -47,7 +47,8 @@ struct program_run {
 
 // Starts the program on a new pseudo-terminal of 100 columns by 40 rows, as a
 // shell would: in its own session with the terminal as its controlling
-// terminal, and with the default handling of the interrupt signal.
+// terminal, and with the default handling of the interrupt signal. A program
+// built for another machine is started under its emulator.
 testing::AssertionResult start_program(program_run& run, output_target target);
 
 // Waits until `expected` is what came after the part already checked, then
