@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogue_texts.hpp"
 #include "memory_streams.hpp"
 
 namespace {
 
-std::string prompt(int first, int second) {
-    return "\nIntroduce número para la casilla (" + std::to_string(first) + ", " +
-           std::to_string(second) + "): ";
-}
+using dialogue_text::cell_prompt;
 
 struct grid2 {
     std::int32_t row0[2];
@@ -31,9 +29,10 @@ TEST(EnterMatrix, AsksRowByRowAndNamesTheCellAsAsked) {
         std::int32_t entry_value = 0;
         ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "H", grid.rows, 2, order, entry_value),
                   run_outcome::done);
-        const std::string expected =
-            column_first ? "H" + prompt(0, 0) + prompt(1, 0) + prompt(0, 1) + prompt(1, 1)
-                         : "H" + prompt(0, 0) + prompt(0, 1) + prompt(1, 0) + prompt(1, 1);
+        const std::string expected = column_first ? "H" + cell_prompt(0, 0) + cell_prompt(1, 0) +
+                                                        cell_prompt(0, 1) + cell_prompt(1, 1)
+                                                  : "H" + cell_prompt(0, 0) + cell_prompt(0, 1) +
+                                                        cell_prompt(1, 0) + cell_prompt(1, 1);
         EXPECT_EQ(written(streams), expected);
         EXPECT_EQ(grid.row0[0], 1);
         EXPECT_EQ(grid.row0[1], 2);
@@ -65,7 +64,7 @@ TEST(EnterMatrix, EndOfInputEndsTheEntry) {
     EXPECT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2,
                            prompt_order::row_then_column, entry_value),
               run_outcome::input_ended);
-    EXPECT_EQ(written(streams), prompt(0, 0) + prompt(0, 1) + prompt(1, 0));
+    EXPECT_EQ(written(streams), cell_prompt(0, 0) + cell_prompt(0, 1) + cell_prompt(1, 0));
 }
 
 TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
@@ -88,10 +87,8 @@ TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
     ASSERT_EQ(show_results(sink.out, set), run_outcome::done);
     flush_output(sink.out);
     EXPECT_EQ(sink.written,
-              "\nMatriz A:\n 2147483647  -2147483648 \n -3  10 \n"
-              "\nMatriz B:\n 1  -1 \n 0  2 \n"
-              "\nSUMA:\n 2147483648  -2147483649 \n -3  12 \n"
-              "\n\n");
+              dialogue_text::display(" 2147483647  -2147483648 \n -3  10 \n", " 1  -1 \n 0  2 \n",
+                                     " 2147483648  -2147483649 \n -3  12 \n"));
 }
 
 // A row goes straight into the buffer when it fits there whole, and cell by

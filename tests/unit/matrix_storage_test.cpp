@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue_texts.hpp"
 #include "memory_streams.hpp"
 
 namespace {
@@ -99,15 +100,17 @@ struct refusal_case {
 };
 
 const refusal_case refusal_cases[] = {
-    {2, "table A", "Error al asignar memoria.\n"},
-    {2, "table B", "Error al asignar memoria.\n"},
-    {2, "table S", "Error al asignar memoria.\n"},
-    {2, "row A0", "Error al asignar memoria para la fila 0.\n"},
-    {2, "row S0", "Error al asignar memoria para la fila 0.\n"},
-    {3, "row B2", "Error al asignar memoria para la fila 2.\n"},
-    {3, "row A1", "Error al asignar memoria para la fila 1.\n"},
-    {3, "row S2", "Error al asignar memoria para la fila 2.\n"},
-    {12, "row B11", "Error al asignar memoria para la fila 11.\n"},
+    // A table refused.
+    {2, "table A", dialogue_text::table_refused},
+    {2, "table B", dialogue_text::table_refused},
+    {2, "table S", dialogue_text::table_refused},
+    // A row refused: the message names its row.
+    {2, "row A0", dialogue_text::row_refused(0)},
+    {2, "row S0", dialogue_text::row_refused(0)},
+    {3, "row B2", dialogue_text::row_refused(2)},
+    {3, "row A1", dialogue_text::row_refused(1)},
+    {3, "row S2", dialogue_text::row_refused(2)},
+    {12, "row B11", dialogue_text::row_refused(11)},
 };
 
 // Order `size` with request number `refused_request` refused: the message,
@@ -173,9 +176,8 @@ TEST(MatrixStorage, EachRequestRefusedInTurnIsReportedAndEverythingGivenBack) {
             SCOPED_TRACE("order " + std::to_string(size) + ", request " +
                          std::to_string(refused_request) + " refused");
             const std::string message = refused_request < 3
-                                            ? "Error al asignar memoria.\n"
-                                            : "Error al asignar memoria para la fila " +
-                                                  std::to_string((refused_request - 3) / 3) + ".\n";
+                                            ? dialogue_text::table_refused
+                                            : dialogue_text::row_refused((refused_request - 3) / 3);
             expect_refusal_handled(size, refused_request, message);
         }
     }

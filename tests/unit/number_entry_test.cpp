@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "dialogue_texts.hpp"
 #include "memory_streams.hpp"
 
 namespace {
@@ -134,11 +135,6 @@ TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
     EXPECT_TRUE(streams.in.ended);
 }
 
-constexpr char first_question[] = "\nDetermine la longitud de las matrices: ";
-constexpr char repeated_question[] =
-    "\nLa longitud de las matrices no puede ser igual o inferior a 1. Determine la longitud de "
-    "las matrices: ";
-
 struct size_case {
     std::string input;
     run_outcome outcome;
@@ -171,9 +167,9 @@ TEST(SizeDialogue, AsksAgainUntilTheSizeIsAtLeastTwo) {
         if (c.outcome == run_outcome::done) {
             EXPECT_EQ(size, c.size);
         }
-        std::string expected = first_question;
+        std::string expected = dialogue_text::size_question;
         for (int i = 0; i < c.repeated; ++i) {
-            expected += repeated_question;
+            expected += dialogue_text::size_asked_again;
         }
         EXPECT_EQ(written(streams), expected);
     }

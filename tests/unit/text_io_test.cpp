@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue_texts.hpp"
 #include "memory_streams.hpp"
 #include "number_entry.hpp"
 
@@ -129,10 +130,8 @@ TEST(TextInput, EveryPromptIsWrittenOutBeforeItsAnswerIsAwaited) {
 
     std::int32_t size = 0;
     ASSERT_EQ(ask_matrix_size(in, sink.out, size), run_outcome::done);
-    const std::string first = "\nDetermine la longitud de las matrices: ";
-    const std::string repeated =
-        "\nLa longitud de las matrices no puede ser igual o inferior a 1. Determine la "
-        "longitud de las matrices: ";
+    const std::string& first = dialogue_text::size_question;
+    const std::string& repeated = dialogue_text::size_asked_again;
     EXPECT_EQ(watched.written_at_each_read, (std::vector<std::string>{first, first + repeated}));
 }
 
