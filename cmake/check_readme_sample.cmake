@@ -5,7 +5,8 @@
 # ": " (the end of every prompt). They are piped into PROGRAM, and each one,
 # with its newline, is put back into the output right after the prompt that
 # awaited it, as the terminal echoes it. The result must equal the sample
-# byte for byte, and the run must end with status 0.
+# byte for byte, and the run must end with status 0. EMULATOR, when given,
+# is a command (a list) that runs PROGRAM.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var PROGRAM README WORK_DIR)
@@ -55,7 +56,7 @@ endwhile()
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/readme_sample.in "${input}")
 execute_process(
-  COMMAND ${PROGRAM}
+  COMMAND ${EMULATOR} ${PROGRAM}
   INPUT_FILE ${WORK_DIR}/readme_sample.in
   OUTPUT_VARIABLE output
   RESULT_VARIABLE status

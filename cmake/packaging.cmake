@@ -22,7 +22,9 @@ else()
   # the file keeps the program's name: matrix_sum_<version>_<architecture>.deb.
   set(CPACK_DEBIAN_PACKAGE_NAME matrix-sum)
   find_program(DPKG_PROGRAM dpkg)
-  if(DPKG_PROGRAM)
+  if(CMAKE_CROSSCOMPILING)
+    include(${CMAKE_CURRENT_LIST_DIR}/cross_deb_package.cmake)
+  elseif(DPKG_PROGRAM)
     execute_process(COMMAND ${DPKG_PROGRAM} --print-architecture
                     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
                     OUTPUT_STRIP_TRAILING_WHITESPACE)

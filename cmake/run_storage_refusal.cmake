@@ -1,8 +1,11 @@
 # Runs PROGRAM under an address-space limit of LIMIT_KIB with INPUT (a size
 # the limit cannot hold) and checks that the heap's refusal is reported:
 # the whole output must match EXPECTED_REGEX and the exit status must be 1.
+# EMULATOR, when given, is a command (a list) that runs PROGRAM; it runs
+# under the limit too.
 execute_process(
-  COMMAND sh -c "ulimit -v ${LIMIT_KIB} && printf '%s\\n' '${INPUT}' | exec \"$0\"" ${PROGRAM}
+  COMMAND sh -c "ulimit -v ${LIMIT_KIB} && printf '%s\\n' '${INPUT}' | exec \"$@\"" sh
+          ${EMULATOR} ${PROGRAM}
   OUTPUT_VARIABLE output
   RESULT_VARIABLE status
   TIMEOUT 20)

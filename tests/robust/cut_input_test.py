@@ -8,7 +8,7 @@ import os
 import sys
 
 import dialogue_model
-from program_runs import run_program
+from program_runs import add_program_arguments, program_command, run_program
 
 # Blanks, CR LF, junk after numbers, answers that are not numbers, the range
 # edges and leading zeros, so that the cuts fall in every state of an answer.
@@ -19,8 +19,8 @@ LAST_DIGIT = ANSWERS.rindex(b"7 fin")
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    program = parser.parse_args().program
+    add_program_arguments(parser)
+    command = program_command(parser.parse_args())
 
     full_output, full_status, _ = dialogue_model.run(ANSWERS)
     assert full_status == 0, "the answer file must be complete"
@@ -39,7 +39,7 @@ def main():
             if (status != 2 or not expected.endswith(dialogue_model.INPUT_ENDED)
                     or not full_output.startswith(kept) or not kept.endswith(prompt_ends)):
                 problems.append("model: a cut must end at a prompt with the message")
-        run = run_program(program, prefix)
+        run = run_program(command, prefix)
         if run.hung:
             problems.append("did not end")
         if run.status != status:

@@ -12,14 +12,14 @@ import subprocess
 import sys
 
 import dialogue_model
-from program_runs import ENVIRONMENT
+from program_runs import ENVIRONMENT, add_program_arguments, program_command
 
 LIMIT = 20  # seconds; a run still going then is taken as hung
 
 
-def on_dev_full(program, source):
+def on_dev_full(command, source):
     with open("/dev/full", "wb") as full:
-        process = subprocess.Popen([program], stdin=source, stdout=full,
+        process = subprocess.Popen(command, stdin=source, stdout=full,
                                    stderr=subprocess.PIPE, env=ENVIRONMENT)
         try:
             _, errors = process.communicate(timeout=LIMIT)
@@ -34,10 +34,10 @@ def on_dev_full(program, source):
     return problems
 
 
-def into_closed_pipe(program, ignore_sigpipe):
+def into_closed_pipe(command, ignore_sigpipe):
     answers = subprocess.Popen(["yes", "x"], stdout=subprocess.PIPE)
     process = subprocess.Popen(
-        [program], stdin=answers.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        command, stdin=answers.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
         env=ENVIRONMENT,
         preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignore_sigpipe else None)
     answers.stdout.close()
@@ -67,18 +67,18 @@ def into_closed_pipe(program, ignore_sigpipe):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
+    add_program_arguments(parser)
     parser.add_argument("--complete-input", required=True, help="a complete answer file")
     arguments = parser.parse_args()
-    program = arguments.program
+    command = program_command(arguments)
 
     failures = 0
     with open(arguments.complete_input, "rb") as complete, open("/dev/zero", "rb") as endless:
         cases = [
-            ("/dev/full, complete input", lambda: on_dev_full(program, complete)),
-            ("/dev/full, endless input", lambda: on_dev_full(program, endless)),
-            ("pipe closed after 100 bytes", lambda: into_closed_pipe(program, False)),
-            ("pipe closed after 100 bytes, SIGPIPE ignored", lambda: into_closed_pipe(program, True)),
+            ("/dev/full, complete input", lambda: on_dev_full(command, complete)),
+            ("/dev/full, endless input", lambda: on_dev_full(command, endless)),
+            ("pipe closed after 100 bytes", lambda: into_closed_pipe(command, False)),
+            ("pipe closed after 100 bytes, SIGPIPE ignored", lambda: into_closed_pipe(command, True)),
         ]
         for name, case in cases:
             problems = case()

@@ -7,6 +7,7 @@ import sys
 import tempfile
 
 import dialogue_model
+from program_runs import add_program_arguments, program_command
 
 LONG = 50 * 1000 * 1000
 ALLOWANCE_KIB = 4 * 1024
@@ -14,7 +15,7 @@ TIME = "/usr/bin/time"
 CELLS = b"1\n-2\n3\n-4\n5\n-6\n7\n-8\n"
 
 
-def peak_run(program, data):
+def peak_run(command, data):
     """(status, output, peak resident KiB) of a run with `data` as a file on
     stdin. GNU time measures it: a child of this script would also count the
     memory this script held when it started the child."""
@@ -22,7 +23,7 @@ def peak_run(program, data):
             tempfile.NamedTemporaryFile() as report:
         source.write(data)
         source.seek(0)
-        status = subprocess.run([TIME, "--quiet", "-f", "%M", "-o", report.name, program],
+        status = subprocess.run([TIME, "--quiet", "-f", "%M", "-o", report.name] + command,
                                 stdin=source, stdout=sink, check=False).returncode
         sink.seek(0)
         return status, sink.read(), int(open(report.name).read().split()[-1])
@@ -30,8 +31,8 @@ def peak_run(program, data):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    program = parser.parse_args().program
+    add_program_arguments(parser)
+    command = program_command(parser.parse_args())
 
     cases = [
         # name, input, a short input of the same meaning
@@ -44,7 +45,7 @@ def main():
     failures = 0
     normal_peak = None
     for name, data, same_meaning in cases:
-        status, output, peak = peak_run(program, data)
+        status, output, peak = peak_run(command, data)
         expected_output, expected_status, _ = dialogue_model.run(same_meaning)
         if normal_peak is None:
             normal_peak = peak

@@ -13,7 +13,7 @@ import random
 import sys
 
 import dialogue_model
-from program_runs import run_program
+from program_runs import add_program_arguments, program_command, run_program
 
 LARGEST_ORDER = 12  # larger orders are screened out so that runs stay fast
 START = dialogue_model.BANNER + dialogue_model.SIZE_QUESTION
@@ -81,10 +81,10 @@ def answer_file(rng):
     return data
 
 
-def check(program, data, timeout):
+def check(command, data, timeout):
     problems = []
     expected, expected_status, _ = dialogue_model.run(data)
-    run = run_program(program, data, timeout)
+    run = run_program(command, data, timeout)
     if run.hung:
         problems.append("no end within {} s".format(timeout))
     if run.errors:
@@ -102,7 +102,7 @@ def check(program, data, timeout):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
+    add_program_arguments(parser)
     parser.add_argument("--files", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--timeout", type=float, default=10)
@@ -111,6 +111,7 @@ def main():
     seed = arguments.seed if arguments.seed is not None else random.SystemRandom().randrange(2**32)
     print("seed {}".format(seed), flush=True)
     rng = random.Random(seed)
+    command = program_command(arguments)
 
     inputs = []
     while len(inputs) < arguments.files:
@@ -121,7 +122,7 @@ def main():
 
     failures = 0
     with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
-        results = pool.map(lambda data: check(arguments.program, data, arguments.timeout), inputs)
+        results = pool.map(lambda data: check(command, data, arguments.timeout), inputs)
         for index, problems in enumerate(results):
             if not problems:
                 continue

@@ -10,14 +10,28 @@ ENVIRONMENT["ASAN_OPTIONS"] = ":".join(
                           os.environ.get("ASAN_OPTIONS"), "allocator_may_return_null=1") if option)
 
 
+def add_program_arguments(parser):
+    """--program, and the command that runs it on another processor's build."""
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="one word, in order, of the command that runs the program "
+                        "(--emulator=qemu-aarch64 --emulator=-L --emulator=/usr/aarch64-linux-gnu)")
+
+
+def program_command(arguments):
+    """The command that starts the program, as a list for subprocess."""
+    return arguments.emulator + [arguments.program]
+
+
 class Run:
     def __init__(self, status, output, errors, hung):
         self.status, self.output, self.errors, self.hung = status, output, errors, hung
 
 
-def run_program(program, data, timeout=20):
-    """Pipes `data` into `program`; a run still going after `timeout` s is killed."""
-    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+def run_program(command, data, timeout=20):
+    """Pipes `data` into the program started by `command` (a list); a run
+    still going after `timeout` s is killed."""
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, env=ENVIRONMENT)
     try:
         output, errors = process.communicate(data, timeout=timeout)

@@ -1,0 +1,18 @@
+# The Debian package of another processor's Linux build (included by
+# packaging.cmake when cross-compiling): its architecture is Debian's name
+# for the compiler's target (aarch64-linux-gnu: arm64), and its Depends line
+# is worked out at packaging time by cross_deb_depends.cmake against the
+# target's libraries, not this machine's.
+find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture REQUIRED)
+execute_process(
+  COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  ERROR_QUIET
+  COMMAND_ERROR_IS_FATAL ANY)
+
+# Read back by cpack (CPACK_PROJECT_CONFIG_FILE) with these settings.
+set(CPACK_MATRIX_SUM_PROGRAM ${CMAKE_BINARY_DIR}/matrix_sum)
+set(CPACK_MATRIX_SUM_TARGET_LIBRARIES /usr/${CMAKE_LIBRARY_ARCHITECTURE}/lib)
+set(CPACK_MATRIX_SUM_DEPENDS_DIR ${CMAKE_BINARY_DIR}/deb-depends)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross_deb_depends.cmake)
