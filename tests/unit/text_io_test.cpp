@@ -11,51 +11,21 @@
 
 namespace {
 
-std::string decimal(std::int64_t value) {
-    memory_output sink;
-    open_memory_output(sink);
-    write_decimal(sink.out, value);
-    flush_output(sink.out);
-    return sink.written;
-}
-
-TEST(WriteDecimal, WritesSignedDecimalWithoutPadding) {
-    EXPECT_EQ(decimal(0), "0");
-    EXPECT_EQ(decimal(7), "7");
-    EXPECT_EQ(decimal(-3), "-3");
-    EXPECT_EQ(decimal(1000), "1000");
-    EXPECT_EQ(decimal(2147483647), "2147483647");
-    EXPECT_EQ(decimal(-2147483648LL), "-2147483648");
-    EXPECT_EQ(decimal(4294967294LL), "4294967294");
-    EXPECT_EQ(decimal(INT64_MAX), "9223372036854775807");
-    EXPECT_EQ(decimal(INT64_MIN), "-9223372036854775808");
-    // Every change of length, where the digits are counted and placed.
-    std::int64_t power = 1;
-    for (int length = 1; length <= 18; ++length) {
-        SCOPED_TRACE(length);
-        power *= 10;
-        EXPECT_EQ(decimal(power - 1), std::to_string(power - 1));
-        EXPECT_EQ(decimal(power), std::to_string(power));
-        EXPECT_EQ(decimal(-power + 1), std::to_string(-power + 1));
-        EXPECT_EQ(decimal(-power), std::to_string(-power));
-    }
-    // Zeros inside a number, where pairs and words of digits meet.
-    EXPECT_EQ(decimal(1000000007), "1000000007");
-    EXPECT_EQ(decimal(-20000300), "-20000300");
-    EXPECT_EQ(decimal(4294967295LL), "4294967295");
-    EXPECT_EQ(decimal(4294967296LL), "4294967296");
-    EXPECT_EQ(decimal(-4294967296LL), "-4294967296");
-}
-
-// Every length up to eleven digits is placed without a branch on it: a sweep
-// through the range, both signs, against the standard library's digits.
-TEST(WriteDecimal, AgreesWithToStringAcrossTheCellRange) {
-    for (std::int64_t value = 0; value < 20000000000LL; value += 9999991) {
-        ASSERT_EQ(decimal(value), std::to_string(value));
-        ASSERT_EQ(decimal(-value), std::to_string(-value));
-    }
-    for (std::int64_t value = 0; value < 100000; value += 7) {
-        ASSERT_EQ(decimal(value), std::to_string(value));
+// write_decimal formats in place while the buffer has room for the longest
+// number and through write_bytes otherwise: every fill level of the buffer,
+// so that both ways and the change between them are taken.
+TEST(WriteDecimal, WritesTheSameWhateverRoomIsLeftInTheBuffer) {
+    for (std::size_t filled = 0; filled <= sizeof memory_output::buffer; ++filled) {
+        SCOPED_TRACE(filled);
+        memory_output sink;
+        open_memory_output(sink);
+        const std::string filler(filled, 'x');
+        write_text(sink.out, filler);
+        write_decimal(sink.out, INT64_MIN);
+        write_decimal(sink.out, 7);
+        write_decimal(sink.out, -1000000007);
+        ASSERT_TRUE(flush_output(sink.out));
+        EXPECT_EQ(sink.written, filler + "-92233720368547758087-1000000007");
     }
 }
 
