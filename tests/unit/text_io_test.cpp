@@ -54,18 +54,27 @@ TEST(TextOutput, CollectsWritesIntoBlocks) {
     EXPECT_EQ(log.blocks, (std::vector<std::string>{"abcdefgh", "ij", "0123456789"}));
 }
 
+// A write reaches the writer in two ways: the buffer, once it is full or
+// flushed, and a block larger than the buffer, as it is. A refusal either way
+// is remembered, and everything after it is dropped, numbers too.
 TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
-    block_log log;
-    log.refuse = true;
-    char buffer[4];
-    text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
-    write_text(out, "abc");
-    EXPECT_FALSE(out.failed);
-    EXPECT_FALSE(flush_output(out));
-    EXPECT_TRUE(out.failed);
-    write_text(out, "more than the buffer holds");
-    EXPECT_FALSE(flush_output(out));
-    EXPECT_EQ(log.blocks.size(), 1U);
+    for (const std::string first_write : {"abc", "larger than the buffer"}) {
+        SCOPED_TRACE(first_write);
+        block_log log;
+        log.refuse = true;
+        char buffer[4];
+        text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
+        write_text(out, first_write);
+        if (first_write.size() < sizeof buffer) {
+            EXPECT_FALSE(out.failed);
+            EXPECT_FALSE(flush_output(out));
+        }
+        EXPECT_TRUE(out.failed);
+        write_text(out, "more than the buffer holds");
+        write_decimal(out, -7);
+        EXPECT_FALSE(flush_output(out));
+        EXPECT_EQ(log.blocks, std::vector<std::string>{first_write});
+    }
 }
 
 // Input that records, at every read, what the output had written by then.
@@ -118,6 +127,40 @@ TEST(TextInput, ReadsNoMoreOnceOutputHasFailed) {
     std::int32_t size = 0;
     EXPECT_EQ(ask_matrix_size(in, out, size), run_outcome::output_failed);
     EXPECT_EQ(source.position, 0U);
+}
+
+// A refill reads only once every byte read so far has been consumed, and
+// keeps those that have not.
+TEST(TextInput, ARefillReadsOnlyOnceTheBufferIsConsumed) {
+    memory_source source{"ab", 0, 1};
+    char buffer[16];
+    text_input in = memory_input(source, buffer, sizeof buffer, nullptr);
+    ASSERT_TRUE(refill_input(in));
+    ASSERT_TRUE(refill_input(in));
+    EXPECT_EQ(source.position, 1U);
+    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "a");
+    ++in.next;
+    ASSERT_TRUE(refill_input(in));
+    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "b");
+}
+
+// The end of input is met once: a terminal's Ctrl-D, say, is not waited for
+// a second time.
+std::ptrdiff_t count_read_at_end(void* context, char* /*buffer*/, std::size_t /*capacity*/) {
+    ++*static_cast<int*>(context);
+    return 0;
+}
+
+TEST(TextInput, NothingIsReadOnceTheInputHasEnded) {
+    int reads = 0;
+    char buffer[16];
+    text_input in = input_through(count_read_at_end, &reads, buffer, sizeof buffer, nullptr);
+    std::int32_t target = 0;
+    EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
+    EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
+    EXPECT_FALSE(refill_input(in));
+    EXPECT_TRUE(in.ended);
+    EXPECT_EQ(reads, 1);
 }
 
 }  // namespace
