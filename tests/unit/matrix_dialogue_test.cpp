@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "dialogue_texts.hpp"
@@ -67,6 +68,38 @@ TEST(EnterMatrix, EndOfInputEndsTheEntry) {
     EXPECT_EQ(written(streams), cell_prompt(0, 0) + cell_prompt(0, 1) + cell_prompt(1, 0));
 }
 
+// A writer that takes the first `accepted` blocks and refuses every later
+// one, counting them all.
+struct failing_writer {
+    int accepted;
+    int blocks;
+};
+
+bool write_until_refused(void* context, const char* /*data*/, std::size_t /*size*/) {
+    auto& writer = *static_cast<failing_writer*>(context);
+    return writer.blocks++ < writer.accepted;
+}
+
+TEST(EnterMatrix, APromptThatCannotBeWrittenEndsTheEntryBeforeItsAnswerIsStored) {
+    // Every answer arrives with the first read. The third prompt does not
+    // fit in what is left of the buffer, and writing the buffer out fails;
+    // its answer is already buffered, but not stored.
+    failing_writer writer{1, 0};
+    char out_buffer[64];
+    text_output out = output_through(write_until_refused, &writer, out_buffer, sizeof out_buffer);
+    memory_source source{"1\n2\n3\n4\n", 0, 0};
+    char in_buffer[64];
+    text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
+    grid2 grid{};
+    std::int32_t entry_value = 0;
+    EXPECT_EQ(enter_matrix(in, out, "", grid.rows, 2, prompt_order::row_then_column, entry_value),
+              run_outcome::output_failed);
+    EXPECT_EQ(grid.row0[0], 1);
+    EXPECT_EQ(grid.row0[1], 2);
+    EXPECT_EQ(grid.row1[0], 0);
+    EXPECT_EQ(writer.blocks, 2);
+}
+
 TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
     std::int32_t a0[2]{2147483647, -2147483647 - 1};
     std::int32_t a1[2]{-3, 10};
@@ -114,6 +147,54 @@ TEST(SumAndDisplay, RowsWiderThanTheBufferAreWrittenCellByCell) {
         flush_output(sink.out);
         EXPECT_EQ(sink.written, size == 3 ? expected : "H " + std::to_string(INT64_MIN) + " \n");
     }
+}
+
+// Cells of rows wider than the buffer are placed in the buffer while the
+// longest cell fits in what is left, and written through write_decimal
+// when it does not: rows of the longest cells of each type.
+template <typename Cell>
+void expect_long_cells_written_whole() {
+    constexpr std::int32_t size = 6;
+    Cell cells[size][size];
+    const Cell* rows[size];
+    std::string expected = "H";
+    for (std::int32_t row = 0; row < size; ++row) {
+        for (std::int32_t column = 0; column < size; ++column) {
+            const Cell value = (row + column) % 2 == 0 ? std::numeric_limits<Cell>::min()
+                                                       : std::numeric_limits<Cell>::max();
+            cells[row][column] = value;
+            expected += " " + std::to_string(value) + " ";
+        }
+        rows[row] = cells[row];
+        expected += "\n";
+    }
+    memory_output sink;
+    open_memory_output(sink);
+    print_matrix(sink.out, "H", rows, size);
+    ASSERT_TRUE(flush_output(sink.out));
+    EXPECT_EQ(sink.written, expected);
+}
+
+TEST(SumAndDisplay, LongCellsOfWideRowsAreWrittenWholeWhereverTheBufferEnds) {
+    expect_long_cells_written_whole<std::int32_t>();
+    expect_long_cells_written_whole<std::int64_t>();
+}
+
+// Once a write has failed nothing more reaches the writer: not the row that
+// did not fit, no later row, no heading.
+TEST(SumAndDisplay, AFailedWriteEndsTheDisplay) {
+    std::int32_t a0[2]{2147483647, -2147483647 - 1};
+    std::int32_t a1[2]{-3, 10};
+    std::int64_t s0[2]{};
+    std::int64_t s1[2]{};
+    std::int32_t* a[2]{a0, a1};
+    std::int64_t* s[2]{s0, s1};
+    matrix_set set{2, a, a, s, 2, real_heap()};
+    failing_writer writer{0, 0};
+    char buffer[64];
+    text_output out = output_through(write_until_refused, &writer, buffer, sizeof buffer);
+    EXPECT_EQ(show_results(out, set), run_outcome::output_failed);
+    EXPECT_EQ(writer.blocks, 1);
 }
 
 }  // namespace

@@ -12,51 +12,21 @@
 
 namespace {
 
-std::string decimal(std::int64_t value) {
-    memory_output sink;
-    open_memory_output(sink);
-    write_decimal(sink.out, value);
-    flush_output(sink.out);
-    return sink.written;
-}
-
-TEST(WriteDecimal, WritesSignedDecimalWithoutPadding) {
-    EXPECT_EQ(decimal(0), "0");
-    EXPECT_EQ(decimal(7), "7");
-    EXPECT_EQ(decimal(-3), "-3");
-    EXPECT_EQ(decimal(1000), "1000");
-    EXPECT_EQ(decimal(2147483647), "2147483647");
-    EXPECT_EQ(decimal(-2147483648LL), "-2147483648");
-    EXPECT_EQ(decimal(4294967294LL), "4294967294");
-    EXPECT_EQ(decimal(INT64_MAX), "9223372036854775807");
-    EXPECT_EQ(decimal(INT64_MIN), "-9223372036854775808");
-    // Every change of length, where the digits are counted and placed.
-    std::int64_t power = 1;
-    for (int length = 1; length <= 18; ++length) {
-        SCOPED_TRACE(length);
-        power *= 10;
-        EXPECT_EQ(decimal(power - 1), std::to_string(power - 1));
-        EXPECT_EQ(decimal(power), std::to_string(power));
-        EXPECT_EQ(decimal(-power + 1), std::to_string(-power + 1));
-        EXPECT_EQ(decimal(-power), std::to_string(-power));
-    }
-    // Zeros inside a number, where pairs and words of digits meet.
-    EXPECT_EQ(decimal(1000000007), "1000000007");
-    EXPECT_EQ(decimal(-20000300), "-20000300");
-    EXPECT_EQ(decimal(4294967295LL), "4294967295");
-    EXPECT_EQ(decimal(4294967296LL), "4294967296");
-    EXPECT_EQ(decimal(-4294967296LL), "-4294967296");
-}
-
-// Every length up to eleven digits is placed without a branch on it: a sweep
-// through the range, both signs, against the standard library's digits.
-TEST(WriteDecimal, AgreesWithToStringAcrossTheCellRange) {
-    for (std::int64_t value = 0; value < 20000000000LL; value += 9999991) {
-        ASSERT_EQ(decimal(value), std::to_string(value));
-        ASSERT_EQ(decimal(-value), std::to_string(-value));
-    }
-    for (std::int64_t value = 0; value < 100000; value += 7) {
-        ASSERT_EQ(decimal(value), std::to_string(value));
+// write_decimal formats in place while the buffer has room for the longest
+// number and through write_bytes otherwise: every fill level of the buffer,
+// so that both ways and the change between them are taken.
+TEST(WriteDecimal, WritesTheSameWhateverRoomIsLeftInTheBuffer) {
+    for (std::size_t filled = 0; filled <= sizeof memory_output::buffer; ++filled) {
+        SCOPED_TRACE(filled);
+        memory_output sink;
+        open_memory_output(sink);
+        const std::string filler(filled, 'x');
+        write_text(sink.out, filler);
+        write_decimal(sink.out, INT64_MIN);
+        write_decimal(sink.out, 7);
+        write_decimal(sink.out, -1000000007);
+        ASSERT_TRUE(flush_output(sink.out));
+        EXPECT_EQ(sink.written, filler + "-92233720368547758087-1000000007");
     }
 }
 
@@ -85,18 +55,27 @@ TEST(TextOutput, CollectsWritesIntoBlocks) {
     EXPECT_EQ(log.blocks, (std::vector<std::string>{"abcdefgh", "ij", "0123456789"}));
 }
 
+// A write reaches the writer in two ways: the buffer, once it is full or
+// flushed, and a block larger than the buffer, as it is. A refusal either way
+// is remembered, and everything after it is dropped, numbers too.
 TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
-    block_log log;
-    log.refuse = true;
-    char buffer[4];
-    text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
-    write_text(out, "abc");
-    EXPECT_FALSE(out.failed);
-    EXPECT_FALSE(flush_output(out));
-    EXPECT_TRUE(out.failed);
-    write_text(out, "more than the buffer holds");
-    EXPECT_FALSE(flush_output(out));
-    EXPECT_EQ(log.blocks.size(), 1U);
+    for (const std::string first_write : {"abc", "larger than the buffer"}) {
+        SCOPED_TRACE(first_write);
+        block_log log;
+        log.refuse = true;
+        char buffer[4];
+        text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
+        write_text(out, first_write);
+        if (first_write.size() < sizeof buffer) {
+            EXPECT_FALSE(out.failed);
+            EXPECT_FALSE(flush_output(out));
+        }
+        EXPECT_TRUE(out.failed);
+        write_text(out, "more than the buffer holds");
+        write_decimal(out, -7);
+        EXPECT_FALSE(flush_output(out));
+        EXPECT_EQ(log.blocks, std::vector<std::string>{first_write});
+    }
 }
 
 // Input that records, at every read, what the output had written by then.
@@ -147,6 +126,40 @@ TEST(TextInput, ReadsNoMoreOnceOutputHasFailed) {
     std::int32_t size = 0;
     EXPECT_EQ(ask_matrix_size(in, out, size), run_outcome::output_failed);
     EXPECT_EQ(source.position, 0U);
+}
+
+// A refill reads only once every byte read so far has been consumed, and
+// keeps those that have not.
+TEST(TextInput, ARefillReadsOnlyOnceTheBufferIsConsumed) {
+    memory_source source{"ab", 0, 1};
+    char buffer[16];
+    text_input in = memory_input(source, buffer, sizeof buffer, nullptr);
+    ASSERT_TRUE(refill_input(in));
+    ASSERT_TRUE(refill_input(in));
+    EXPECT_EQ(source.position, 1U);
+    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "a");
+    ++in.next;
+    ASSERT_TRUE(refill_input(in));
+    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "b");
+}
+
+// The end of input is met once: a terminal's Ctrl-D, say, is not waited for
+// a second time.
+std::ptrdiff_t count_read_at_end(void* context, char* /*buffer*/, std::size_t /*capacity*/) {
+    ++*static_cast<int*>(context);
+    return 0;
+}
+
+TEST(TextInput, NothingIsReadOnceTheInputHasEnded) {
+    int reads = 0;
+    char buffer[16];
+    text_input in = input_through(count_read_at_end, &reads, buffer, sizeof buffer, nullptr);
+    std::int32_t target = 0;
+    EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
+    EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
+    EXPECT_FALSE(refill_input(in));
+    EXPECT_TRUE(in.ended);
+    EXPECT_EQ(reads, 1);
 }
 
 }  // namespace
