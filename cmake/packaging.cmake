@@ -1,9 +1,10 @@
 # Packages, made by `cpack` through the package presets: a Debian package
 # from the Linux build, a ZIP archive holding matrix_sum.exe from the Windows
-# build. Both take their version from project().
+# build. Both take their version from project() and their maintainer from
+# MATRIX_SUM_MAINTAINER (doc/CMakeLists.txt).
 set(CPACK_PACKAGE_NAME matrix_sum)
 set(CPACK_PACKAGE_VENDOR "matrix_sum developers")
-set(CPACK_PACKAGE_CONTACT "matrix_sum developers <matrix-sum@localhost>")
+set(CPACK_PACKAGE_CONTACT "${MATRIX_SUM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "matrix_sum asks for the order of two square integer matrices and for\n"
@@ -31,6 +32,7 @@ else()
   endif()
   set(CPACK_DEBIAN_FILE_NAME
       "matrix_sum_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MATRIX_SUM_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
