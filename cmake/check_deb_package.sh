@@ -4,7 +4,8 @@
 # (standard output byte for byte, exit status), checks that Depends was
 # filled in, that the copyright file is in Debian's machine-readable format
 # and carries LICENSE, that the changelog belongs to this version, and that
-# the manual page renders without warnings.
+# both manual pages (English, and Spanish under es/) render without warnings
+# and are the ones man finds.
 #
 # usage: check_deb_package.sh DEB CASE LICENSE
 #   CASE: tests/e2e/cases/NAME, without suffix; LICENSE: the sources' LICENSE
@@ -29,7 +30,8 @@ program=$scratch/root/usr/bin/matrix_sum
 man_dir=$scratch/root/usr/share/man
 doc_dir=$scratch/root/usr/share/doc/matrix-sum
 [[ -x $program ]] || fail "no executable usr/bin/matrix_sum in $deb"
-for file in "$man_dir/man1/matrix_sum.1.gz" "$doc_dir/copyright" "$doc_dir/changelog.gz"; do
+for file in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz" \
+    "$doc_dir/copyright" "$doc_dir/changelog.gz"; do
     [[ -f $file ]] || fail "no ${file#"$scratch/root/"} in $deb"
 done
 
@@ -66,16 +68,16 @@ signature=$(zcat "$changelog" | sed -n '/^ -- /{s/^ -- \(.*\)  .*$/\1/p;q}')
 
 # Compressed files as Debian compresses them (gzip -9n): no name and no time
 # stamp in the header, best compression.
-for file in "$man_dir/man1/matrix_sum.1.gz" "$changelog"; do
+for file in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz" "$changelog"; do
     gzip -t "$file" || fail "$file is not a sound gzip file"
     header=$(od -An -tx1 -N9 "$file" | tr -d ' \n')
     [[ ${header:6:10} == 0000000000 ]] || fail "$file's gzip header carries a name or a time"
     [[ ${header:16:2} == 02 ]] || fail "$file is not compressed with -9"
 done
 
-# The page rendered the way man -l renders it, every warning shown, none
+# Both pages rendered the way man -l renders them, every warning shown, none
 # allowed, and carrying the package's version.
-for page in "$man_dir/man1/matrix_sum.1.gz"; do
+for page in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz"; do
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man -l warns about $page: $warnings"
     warnings=$(zcat "$page" | groff -ww -z -man 2>&1)
@@ -85,5 +87,21 @@ for page in "$man_dir/man1/matrix_sum.1.gz"; do
     [[ $page_version == "$version" ]] ||
         fail "$page: manual page version '$page_version' is not the package's"
 done
+
+# The page man shows: English by default, Spanish to a Spanish reader. With
+# the es_ES.UTF-8 locale, as LANG=es_ES.UTF-8 man matrix_sum finds it;
+# without it, by the language man is given.
+export MANPATH=$man_dir
+[[ $(LC_ALL=C man -w matrix_sum) == "$man_dir/man1/matrix_sum.1.gz" ]] ||
+    fail "man does not find the English page by default"
+if locale -a 2>/dev/null | grep -qix 'es_ES\.utf-\?8'; then
+    spanish=$(LC_ALL=es_ES.UTF-8 man -w matrix_sum)
+else
+    spanish=$(LC_ALL=C man -L es -w matrix_sum)
+fi
+[[ $spanish == "$man_dir/es/man1/matrix_sum.1.gz" ]] ||
+    fail "man finds $spanish for a Spanish reader, not es/man1/matrix_sum.1.gz"
+MANWIDTH=80 man -l "$spanish" | grep -q '^ESTADO DE SALIDA' ||
+    fail "the Spanish page does not show its ESTADO DE SALIDA section"
 
 echo "check_deb_package: $deb passed"
