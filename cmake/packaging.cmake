@@ -14,9 +14,23 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
+# Reproducible packages: every member is stamped with the time of the last
+# commit (cpack_project_config.cmake); the staged folders, the ZIP's members
+# and the Debian package's have fixed modes and the ZIP's members are in
+# order of name (reproducible_packages.cmake).
+find_package(Git QUIET)
+set(CPACK_MATRIX_SUM_GIT "${GIT_EXECUTABLE}")
+set(CPACK_MATRIX_SUM_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "matrix_sum-${PROJECT_VERSION}-windows-x86_64")
+  # Info-ZIP makes the archive again (reproducible_packages.cmake).
+  find_program(ZIP_PROGRAM zip REQUIRED)
+  set(CPACK_MATRIX_SUM_ZIP ${ZIP_PROGRAM})
 else()
   set(CPACK_GENERATOR DEB)
   # A Debian package name may not contain "_", so the package is matrix-sum;
