@@ -1,7 +1,7 @@
 # Packages, made by `cpack` through the package presets: a Debian package
-# from the Linux build, a ZIP archive holding matrix_sum.exe from the Windows
-# build. Both take their version from project() and their maintainer from
-# MATRIX_SUM_MAINTAINER (doc/CMakeLists.txt).
+# from the Linux build, a ZIP archive holding matrix_sum.exe, README.txt and
+# LICENSE.txt from the Windows build. Both take their version from project()
+# and their maintainer from MATRIX_SUM_MAINTAINER (doc/CMakeLists.txt).
 set(CPACK_PACKAGE_NAME matrix_sum)
 set(CPACK_PACKAGE_VENDOR "matrix_sum developers")
 set(CPACK_PACKAGE_CONTACT "${MATRIX_SUM_MAINTAINER}")
@@ -53,3 +53,13 @@ else()
 endif()
 
 include(CPack)
+
+# The ZIP, made as the package preset makes it, unpacked and checked: its
+# members in order, the text files' Windows line ends, the licence.
+if(WIN32 AND MATRIX_SUM_TESTS)
+  add_test(NAME windows_zip
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_windows_zip.sh ${PROJECT_SOURCE_DIR}/LICENSE
+      --cpack ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      ${CMAKE_BINARY_DIR}/zip_check)
+  set_tests_properties(windows_zip PROPERTIES TIMEOUT 60)
+endif()
