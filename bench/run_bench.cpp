@@ -1,13 +1,15 @@
-// Whole-process benchmark of matrix_sum with its answers piped in from a
-// file and its output going to a file.
+// Whole-process benchmark of matrix_sum with a file of answers as its
+// standard input and its output going to a file.
 //
 // It writes answer files for n and 2n, checks that the program and the
 // stdio baseline write identical output for both, then times, run after
 // run side by side, the baseline and the program at n, the I/O floor (cat
 // of the answer file and the expected output into one file) and the program
-// at 2n. It prints medians, their ratios and the program's peak memory. The
-// exit status says only whether the outputs agreed: times are reported,
-// never judged.
+// at 2n. It prints medians, their ratios and the program's peak memory; at
+// n = 1000, the order its goals are set for, it also says whether each goal
+// is met, while at any other order it prints the figures alone. The exit
+// status says only whether the outputs agreed: times are reported, never
+// judged.
 //
 // Usage: run_bench --program P --baseline B --generator G --work DIR
 //                  [--n 1000] [--runs 7] [--cat cat]
@@ -204,8 +206,16 @@ workload prepare(const options& run, long size) {
     return load;
 }
 
-void print_goal(const char* what, double value, const char* goal, bool met) {
-    std::printf("  %-36s %7.3f   goal %-12s %s\n", what, value, goal, met ? "met" : "NOT met");
+// The order the goals below are set for: at any other, a goal says nothing
+// about the figure, which is printed without one.
+constexpr long goal_size = 1000;
+
+void print_goal(bool judged, const char* what, double value, const char* goal, bool met) {
+    if (judged) {
+        std::printf("  %-36s %7.3f   goal %-12s %s\n", what, value, goal, met ? "met" : "NOT met");
+    } else {
+        std::printf("  %-36s %7.3f\n", what, value);
+    }
 }
 
 }  // namespace
@@ -251,22 +261,32 @@ int main(int argc, char** argv) {
     std::printf("  I/O floor (cat), n = %-6ld %8.4f s\n", run.size, median(floor_times));
     std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", run.size, median(program_times));
     std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", 2 * run.size, median(large_times));
-    std::printf("\nratios (medians of the paired ratios; the goals are set for n = 1000):\n");
+    const bool judged = run.size == goal_size;
+    if (judged) {
+        std::printf("\nratios (medians of the paired ratios), against their goals:\n");
+    } else {
+        std::printf(
+            "\nratios (medians of the paired ratios; the goals are set for n = %ld, so none is "
+            "judged at n = %ld):\n",
+            goal_size, run.size);
+    }
     const double to_baseline = median(baseline_ratios);
     const double to_floor = median(floor_ratios);
     const double growth = median(growth_ratios);
-    print_goal("matrix_sum / stdio baseline", to_baseline, "<= 0.22", to_baseline <= 0.22);
-    print_goal("matrix_sum / I/O floor", to_floor, "<= 1.5", to_floor <= 1.5);
-    print_goal("matrix_sum 2n / matrix_sum n", growth, "3.4 .. 4.6",
+    print_goal(judged, "matrix_sum / stdio baseline", to_baseline, "<= 0.22", to_baseline <= 0.22);
+    print_goal(judged, "matrix_sum / I/O floor", to_floor, "<= 1.5", to_floor <= 1.5);
+    print_goal(judged, "matrix_sum 2n / matrix_sum n", growth, "3.4 .. 4.6",
                growth >= 3.4 && growth <= 4.6);
 
-    std::printf("\npeak memory of matrix_sum (storage + 8 MiB at most):\n");
+    std::printf("\npeak memory of matrix_sum%s:\n",
+                judged ? " (goal: storage + 8 MiB at most)" : "");
     for (const auto& [size, peak] :
          {std::pair{run.size, small_peak}, std::pair{2 * run.size, large_peak}}) {
         const double peak_mib = static_cast<double>(peak) / 1024.0;
         const double storage = storage_mib(size);
-        std::printf("  n = %-6ld %8.1f MiB = storage %.1f MiB + %.1f MiB   %s\n", size, peak_mib,
-                    storage, peak_mib - storage, peak_mib <= storage + 8.0 ? "met" : "NOT met");
+        const char* verdict = !judged ? "" : peak_mib <= storage + 8.0 ? "   met" : "   NOT met";
+        std::printf("  n = %-6ld %8.1f MiB = storage %.1f MiB + %.1f MiB%s\n", size, peak_mib,
+                    storage, peak_mib - storage, verdict);
     }
     return 0;
 }

@@ -2,17 +2,21 @@
 # Checks the Debian package as a user would get it: unpacks DEB into a
 # scratch folder, runs the program found there on one end-to-end case
 # (standard output byte for byte, exit status), checks that Depends was
-# filled in, and that the installed manual page renders without warnings.
-# A package for another processor names it as its Architecture, and its
-# program runs through EMULATOR (a command and its arguments).
+# filled in, that the copyright file is in Debian's machine-readable format
+# and carries LICENSE, that the changelog belongs to this version, and that
+# both manual pages (English, and Spanish under es/) render without warnings
+# and are the ones man finds. A package for another processor names it as
+# its Architecture, and its program runs through EMULATOR (a command and its
+# arguments).
 #
-# usage: check_deb_package.sh DEB CASE [EMULATOR...]
-#        (CASE: tests/e2e/cases/NAME, no suffix)
+# usage: check_deb_package.sh DEB CASE LICENSE [EMULATOR...]
+#   CASE: tests/e2e/cases/NAME, without suffix; LICENSE: the sources' LICENSE
 set -euo pipefail
 
 deb=$1
 case_path=$2
-emulator=("${@:3}")
+licence=$3
+emulator=("${@:4}")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -22,11 +26,17 @@ fail() {
 }
 
 dpkg-deb -x "$deb" "$scratch/root"
+version=$(dpkg-deb -f "$deb" Version)
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
 
 program=$scratch/root/usr/bin/matrix_sum
-page=$scratch/root/usr/share/man/man1/matrix_sum.1.gz
+man_dir=$scratch/root/usr/share/man
+doc_dir=$scratch/root/usr/share/doc/matrix-sum
 [[ -x $program ]] || fail "no executable usr/bin/matrix_sum in $deb"
-[[ -f $page ]] || fail "no usr/share/man/man1/matrix_sum.1.gz in $deb"
+for file in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz" \
+    "$doc_dir/copyright" "$doc_dir/changelog.gz"; do
+    [[ -f $file ]] || fail "no ${file#"$scratch/root/"} in $deb"
+done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* ]] || fail "Depends does not name libc6: '$depends'"
@@ -70,22 +80,64 @@ expected_status=$(tr -d '[:space:]' <"$case_path.status")
 [[ $status == "$expected_status" ]] || fail "exit status $status, expected $expected_status"
 cmp "$case_path.out" "$scratch/actual" || fail "output differs from $case_path.out"
 
-# Compressed as Debian compresses manual pages (gzip -9n): no name and no
-# time stamp in the header, best compression.
-gzip -t "$page" || fail "the manual page is not a sound gzip file"
-header=$(od -An -tx1 -N9 "$page" | tr -d ' \n')
-[[ ${header:6:10} == 0000000000 ]] || fail "the manual page's gzip header carries a name or a time"
-[[ ${header:16:2} == 02 ]] || fail "the manual page is not compressed with -9"
+# copyright: a machine-readable header, one paragraph for every file under
+# the Expat (MIT) licence, and the licence's own words, line for line.
+copyright=$doc_dir/copyright
+[[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "copyright does not begin with the machine-readable Format line"
+grep -qx 'Files: \*' "$copyright" || fail "copyright has no 'Files: *' paragraph"
+grep -qx 'License: Expat' "$copyright" || fail "copyright does not name the Expat licence"
+holder=$(sed -n 's/^Copyright (c) //p' "$licence")
+grep -qxF "Copyright: $holder" "$copyright" || fail "copyright does not name '$holder'"
+sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$scratch/terms"
+sed -n '/^Permission is hereby granted/,$p' "$licence" | diff -u - "$scratch/terms" ||
+    fail "the licence in copyright is not the one in $licence"
 
-# Rendered the way man -l renders it, every warning shown, none allowed.
-warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[[ -z $warnings ]] || fail "man -l warns: $warnings"
-warnings=$(zcat "$page" | groff -ww -z -man 2>&1)
-[[ -z $warnings ]] || fail "groff warns: $warnings"
-mandoc -T lint -W warning "$page" || fail "mandoc finds faults in the manual page"
+# changelog.gz: its latest entry is this version, signed by the package's
+# maintainer.
+changelog=$doc_dir/changelog.gz
+top=$(zcat "$changelog" | head -n 1)
+[[ $top == "matrix-sum ($version) "* ]] || fail "the changelog begins '$top', not version $version"
+signature=$(zcat "$changelog" | sed -n '/^ -- /{s/^ -- \(.*\)  .*$/\1/p;q}')
+[[ $signature == "$maintainer" ]] ||
+    fail "the changelog's entry is signed '$signature', the package's Maintainer is '$maintainer'"
 
-version=$(zcat "$page" | sed -n 's/^\.TH .*"matrix_sum \([^"]*\)".*/\1/p')
-[[ $version == "$(dpkg-deb -f "$deb" Version)" ]] ||
-    fail "manual page version '$version' is not the package's"
+# Compressed files as Debian compresses them (gzip -9n): no name and no time
+# stamp in the header, best compression.
+for file in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz" "$changelog"; do
+    gzip -t "$file" || fail "$file is not a sound gzip file"
+    header=$(od -An -tx1 -N9 "$file" | tr -d ' \n')
+    [[ ${header:6:10} == 0000000000 ]] || fail "$file's gzip header carries a name or a time"
+    [[ ${header:16:2} == 02 ]] || fail "$file is not compressed with -9"
+done
+
+# Both pages rendered the way man -l renders them, every warning shown, none
+# allowed, and carrying the package's version.
+for page in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz"; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man -l warns about $page: $warnings"
+    warnings=$(zcat "$page" | groff -ww -z -man 2>&1)
+    [[ -z $warnings ]] || fail "groff warns about $page: $warnings"
+    mandoc -T lint -W warning "$page" || fail "mandoc finds faults in $page"
+    page_version=$(zcat "$page" | sed -n 's/^\.TH .*"matrix_sum \([^"]*\)".*/\1/p')
+    [[ $page_version == "$version" ]] ||
+        fail "$page: manual page version '$page_version' is not the package's"
+done
+
+# The page man shows: English by default, Spanish to a Spanish reader. With
+# the es_ES.UTF-8 locale, as LANG=es_ES.UTF-8 man matrix_sum finds it;
+# without it, by the language man is given.
+export MANPATH=$man_dir
+[[ $(LC_ALL=C man -w matrix_sum) == "$man_dir/man1/matrix_sum.1.gz" ]] ||
+    fail "man does not find the English page by default"
+if locale -a 2>/dev/null | grep -qix 'es_ES\.utf-\?8'; then
+    spanish=$(LC_ALL=es_ES.UTF-8 man -w matrix_sum)
+else
+    spanish=$(LC_ALL=C man -L es -w matrix_sum)
+fi
+[[ $spanish == "$man_dir/es/man1/matrix_sum.1.gz" ]] ||
+    fail "man finds $spanish for a Spanish reader, not es/man1/matrix_sum.1.gz"
+MANWIDTH=80 man -l "$spanish" | grep -q '^ESTADO DE SALIDA' ||
+    fail "the Spanish page does not show its ESTADO DE SALIDA section"
 
 echo "check_deb_package: $deb passed"

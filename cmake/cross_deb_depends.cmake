@@ -1,11 +1,11 @@
-# Read by cpack (CPACK_PROJECT_CONFIG_FILE) for the Debian package of another
-# processor's build; see cross_deb_package.cmake. dpkg-shlibdeps runs on the
-# built program with the target's C library as Debian's cross packages hold
-# it (/usr/<triple>/lib, package libc6-arm64-cross and the like). Those
-# packages' shlibs files name the dependency with its architecture, as
-# libc6:arm64 (>= 2.36); in a package of that architecture the plain name is
-# meant, so the qualifier is dropped. CPack's own dpkg-shlibdeps run, which
-# does not look there, is turned off.
+# Read by cpack, through cpack_project_config.cmake, for the Debian package
+# of another processor's build; see cross_deb_package.cmake. dpkg-shlibdeps
+# runs on the built program with the target's C library as Debian's cross
+# packages hold it (/usr/<triple>/lib, package libc6-arm64-cross and the
+# like). Those packages' shlibs files name the dependency with its
+# architecture, as libc6:arm64 (>= 2.36); in a package of that architecture
+# the plain name is meant, so the qualifier is dropped. CPack's own
+# dpkg-shlibdeps run, which does not look there, is turned off.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()

@@ -11,8 +11,8 @@ execute_process(
   ERROR_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
 
-# Read back by cpack (CPACK_PROJECT_CONFIG_FILE) with these settings.
+# Read back by cpack, through cpack_project_config.cmake, with these settings.
 set(CPACK_MATRIX_SUM_PROGRAM ${CMAKE_BINARY_DIR}/matrix_sum)
 set(CPACK_MATRIX_SUM_TARGET_LIBRARIES /usr/${CMAKE_LIBRARY_ARCHITECTURE}/lib)
 set(CPACK_MATRIX_SUM_DEPENDS_DIR ${CMAKE_BINARY_DIR}/deb-depends)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross_deb_depends.cmake)
+set(CPACK_MATRIX_SUM_CROSS_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cross_deb_depends.cmake)

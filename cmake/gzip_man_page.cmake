@@ -1,5 +1,6 @@
-# Compresses INPUT into OUTPUT with GZIP as Debian compresses manual pages:
-# best compression, and no file name or time stamp in the header.
+# Compresses INPUT into OUTPUT with GZIP as Debian compresses manual pages
+# and changelogs: best compression, and no file name or time stamp in the
+# header.
 execute_process(
   COMMAND ${GZIP} -n -9 -c
   INPUT_FILE ${INPUT}

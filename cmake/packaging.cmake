@@ -1,9 +1,10 @@
 # Packages, made by `cpack` through the package presets: a Debian package
-# from the Linux build, a ZIP archive holding matrix_sum.exe from the Windows
-# build. Both take their version from project().
+# from the Linux build, a ZIP archive holding matrix_sum.exe, README.txt and
+# LICENSE.txt from the Windows build. Both take their version from project()
+# and their maintainer from MATRIX_SUM_MAINTAINER (doc/CMakeLists.txt).
 set(CPACK_PACKAGE_NAME matrix_sum)
 set(CPACK_PACKAGE_VENDOR "matrix_sum developers")
-set(CPACK_PACKAGE_CONTACT "matrix_sum developers <matrix-sum@localhost>")
+set(CPACK_PACKAGE_CONTACT "${MATRIX_SUM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "matrix_sum asks for the order of two square integer matrices and for\n"
@@ -13,9 +14,23 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
+# Reproducible packages: every member is stamped with the time of the last
+# commit (cpack_project_config.cmake); the staged folders, the ZIP's members
+# and the Debian package's have fixed modes and the ZIP's members are in
+# order of name (reproducible_packages.cmake).
+find_package(Git QUIET)
+set(CPACK_MATRIX_SUM_GIT "${GIT_EXECUTABLE}")
+set(CPACK_MATRIX_SUM_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "matrix_sum-${PROJECT_VERSION}-windows-x86_64")
+  # Info-ZIP makes the archive again (reproducible_packages.cmake).
+  find_program(ZIP_PROGRAM zip REQUIRED)
+  set(CPACK_MATRIX_SUM_ZIP ${ZIP_PROGRAM})
 else()
   set(CPACK_GENERATOR DEB)
   # A Debian package name may not contain "_", so the package is matrix-sum;
@@ -33,9 +48,20 @@ else()
   endif()
   set(CPACK_DEBIAN_FILE_NAME
       "matrix_sum_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MATRIX_SUM_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
 include(CPack)
+
+# The ZIP, made as the package preset makes it, unpacked and checked: its
+# members in order, the text files' Windows line ends, the licence.
+if(WIN32 AND MATRIX_SUM_TESTS)
+  add_test(NAME windows_zip
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_windows_zip.sh ${PROJECT_SOURCE_DIR}/LICENSE
+      --cpack ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      ${CMAKE_BINARY_DIR}/zip_check)
+  set_tests_properties(windows_zip PROPERTIES TIMEOUT 60)
+endif()

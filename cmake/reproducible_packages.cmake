@@ -1,0 +1,88 @@
+# Run by cpack twice for each package, so that every build of a commit
+# gives the same bytes, whatever the umask, the time zone or the order in
+# which the file system lists a folder:
+#
+# - Once the files are staged (CPACK_PRE_BUILD_SCRIPTS), every staged folder
+#   gets the mode rwxr-xr-x; cpack and the installation make them with the
+#   modes the umask leaves. The files are installed with modes of their own.
+# - Once the package is made (CPACK_POST_BUILD_SCRIPTS, which alone set
+#   CPACK_PACKAGE_FILES):
+#   - The ZIP is made again from the same staged files with Info-ZIP.
+#     cpack's own archive lists its members in the order the file system
+#     gives them and records their owner and a time converted to the local
+#     time zone; this one lists them by name, dates every member
+#     SOURCE_DATE_EPOCH in UTC and keeps no owner (zip -X).
+#   - The Debian package's three members (debian-binary, control and data)
+#     get the mode dpkg-deb gives them, 100644: cpack writes the one their
+#     files had, which depends on the umask.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  message(FATAL_ERROR "reproducible_packages.cmake: SOURCE_DATE_EPOCH is not set")
+endif()
+
+function(remake_zip archive)
+  set(top ${CPACK_PACKAGE_FILE_NAME})
+  file(GLOB_RECURSE members LIST_DIRECTORIES false RELATIVE ${CPACK_TOPLEVEL_DIRECTORY}
+       ${CPACK_TOPLEVEL_DIRECTORY}/${top}/*)
+  if(members STREQUAL "")
+    message(FATAL_ERROR "nothing staged under ${CPACK_TOPLEVEL_DIRECTORY}/${top}")
+  endif()
+  list(SORT members)
+  execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${members}
+                  WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE ${archive})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+                          ${CPACK_MATRIX_SUM_ZIP} -X -D -q -9 ${archive} ${members}
+                  WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# An ar archive: "!<arch>\n", then each member's 60-byte header (the mode,
+# in octal, at 40, 8 bytes; the size, in decimal, at 48, 10 bytes) and its
+# data, padded to an even length.
+function(set_ar_member_modes archive)
+  file(READ ${archive} magic LIMIT 8)
+  if(NOT magic STREQUAL "!<arch>\n")
+    message(FATAL_ERROR "${archive} is not an ar archive")
+  endif()
+  file(SIZE ${archive} archive_size)
+  set(offset 8)
+  while(offset LESS archive_size)
+    file(READ ${archive} header OFFSET ${offset} LIMIT 60)
+    string(SUBSTRING "${header}" 40 8 mode)
+    string(SUBSTRING "${header}" 48 10 size)
+    string(STRIP "${mode}" mode)
+    string(STRIP "${size}" size)
+    if(NOT size MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "${archive}: no member size at byte ${offset}")
+    endif()
+    if(NOT mode STREQUAL "100644")
+      math(EXPR mode_offset "${offset} + 40")
+      execute_process(
+        COMMAND sh -c "printf '%-8s' 100644 | dd of=\"$1\" bs=1 seek=\"$2\" conv=notrunc status=none"
+                sh ${archive} ${mode_offset}
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    math(EXPR offset "${offset} + 60 + ${size} + ${size} % 2")
+  endwhile()
+endfunction()
+
+if(NOT DEFINED CPACK_PACKAGE_FILES)
+  file(GLOB_RECURSE folders LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
+  list(FILTER folders EXCLUDE REGEX "^$")
+  set(staged ${CPACK_TEMPORARY_DIRECTORY})
+  foreach(path IN LISTS folders)
+    if(IS_DIRECTORY ${path} AND NOT IS_SYMLINK ${path})
+      list(APPEND staged ${path})
+    endif()
+  endforeach()
+  file(CHMOD ${staged} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  return()
+endif()
+
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(package MATCHES "\\.zip$")
+    remake_zip(${package})
+  elseif(package MATCHES "\\.deb$")
+    set_ar_member_modes(${package})
+  endif()
+endforeach()
