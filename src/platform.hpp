@@ -9,7 +9,10 @@
 // run. Every step may fail; none stops the program.
 //
 // The writer and the reader retry calls that a signal interrupted; a read
-// error counts as the end of input.
+// error counts as the end of input, and so does a read that returns no bytes.
+// On POSIX, a standard descriptor that someone else made non-blocking is
+// waited for (poll) until it can take the call, never taken for the end of
+// input or a failed write; Windows descriptors take no O_NONBLOCK.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // POSIX: UTF-8 needs nothing from the program, the screen is cleared by the
 // terminal's own control sequences, and the standard streams are descriptors
-// 0 and 1.
+// 0 and 1, waited for with poll when someone else made them non-blocking.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,13 +20,36 @@ std::ptrdiff_t system_write(int descriptor, const char* data, std::size_t size) 
 
 descriptor_calls calls{system_read, system_write};
 
+// Whether a read or write of `descriptor` that has just failed is to be made
+// again: at once after a signal interrupted it; once the descriptor is ready
+// for `awaited` (POLLIN, POLLOUT) when it is non-blocking and could not take
+// the call yet. Every other error stands. poll, with no timeout, answers only
+// when the descriptor is ready or has an error or a hang-up, which the call
+// made again then reports; so nothing spins, and the calls that succeed the
+// first time, as every call on a blocking descriptor, cost nothing more.
+bool call_again(int descriptor, short awaited) {
+    if (errno == EINTR) {
+        return true;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        return false;
+    }
+    pollfd entry{descriptor, awaited, 0};
+    while (poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A write may take fewer bytes than it was given (a pipe, a signal); the
 // rest is written again until all are out.
 bool write_standard_output(void* /*context*/, const char* data, std::size_t size) {
     while (size > 0) {
         const std::ptrdiff_t written = calls.write(STDOUT_FILENO, data, size);
         if (written < 0) {
-            if (errno == EINTR) {
+            if (call_again(STDOUT_FILENO, POLLOUT)) {
                 continue;
             }
             return false;
@@ -39,7 +63,7 @@ bool write_standard_output(void* /*context*/, const char* data, std::size_t size
 std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t capacity) {
     for (;;) {
         const std::ptrdiff_t got = calls.read(STDIN_FILENO, buffer, capacity);
-        if (got >= 0 || errno != EINTR) {
+        if (got >= 0 || !call_again(STDIN_FILENO, POLLIN)) {
             return got;
         }
     }
@@ -53,10 +77,13 @@ void prepare_console() {
     }
     // Cursor home, erase the screen, erase the scroll-back.
     static constexpr char clear_screen[] = "\x1b[H\x1b[2J\x1b[3J";
-    // The clear is a courtesy: a terminal that takes it only in part leaves
-    // the dialogue as readable as before, so the result is not examined.
-    [[maybe_unused]] const auto written =
-        write(STDOUT_FILENO, clear_screen, sizeof clear_screen - 1);
+    // The clear is a courtesy: a terminal that refuses it leaves the dialogue
+    // as readable as before, so the result is not examined. But it goes out
+    // whole, through the writer of the dialogue (a busy non-blocking terminal
+    // is waited for): a sequence cut short would take the banner's first
+    // letter for its own.
+    [[maybe_unused]] const bool written =
+        write_standard_output(nullptr, clear_screen, sizeof clear_screen - 1);
 }
 
 // A terminal shows the UTF-8 bytes written to it as they are.
