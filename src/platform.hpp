@@ -4,6 +4,10 @@
 // After prepare_console, UTF-8 text written to standard output shows as the
 // right letters and typed input arrives as UTF-8; when standard output is a
 // terminal or a console, its screen is empty with the cursor at the top left.
+// A POSIX terminal is cleared by its control sequences; a Windows console
+// through the console's own interface only (blanks in the current attributes
+// over the whole screen buffer, then the cursor to the top left), never by
+// control sequences, which a console may accept and still show as text.
 // When standard output is a file or a pipe not one byte is written, and
 // nothing about the terminal's modes is left changed. No command processor is
 // run. Every step may fail; none stops the program.

@@ -1,7 +1,7 @@
 // Windows: UTF-8 for both directions of the console, the screen cleared
-// through the console itself (never through a command processor), text
-// handed to a console as UTF-16, and the runtime's descriptors 0 and 1
-// everywhere else.
+// through the console's own interface (never through a command processor,
+// never by control sequences), text handed to a console as UTF-16, and the
+// runtime's descriptors 0 and 1 everywhere else.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <io.h>
@@ -59,11 +59,11 @@ std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t 
     }
 }
 
-// Cursor home, erase the screen, erase the scroll-back.
-constexpr char clear_sequences[] = "\x1b[H\x1b[2J\x1b[3J";
-
-// For consoles that take no control sequences (before Windows 10): blanks in
-// the current colours over the whole buffer, then the cursor to the top left.
+// As the system's own clear command does: blanks in the current colours over
+// the whole screen buffer, then the cursor to the top left. Every console
+// takes this, one that takes control sequences too. The reverse is not true:
+// a console may accept ENABLE_VIRTUAL_TERMINAL_PROCESSING and still show the
+// sequences as text (Wine's console window does), so none is written.
 void fill_console(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console, &info) == 0) {
@@ -95,13 +95,7 @@ void prepare_console() {
     }
     // The clear is a courtesy: a console that takes it only in part leaves
     // the dialogue as readable as before, so no result is examined.
-    if (SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-        DWORD done = 0;
-        WriteConsoleA(console, clear_sequences, sizeof clear_sequences - 1, &done, nullptr);
-        SetConsoleMode(console, mode);
-    } else {
-        fill_console(console);
-    }
+    fill_console(console);
 }
 
 namespace {
