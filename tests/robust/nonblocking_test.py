@@ -30,7 +30,7 @@ import threading
 import time
 
 import dialogue_model
-from program_runs import ENVIRONMENT, add_program_arguments, program_command
+from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
 
 LIMIT = 20  # seconds; a run still going then is taken as hung
 FIRST_PAUSE = 0.3  # before the first answer, so the first read meets an empty pipe
@@ -216,14 +216,7 @@ def main():
         ("input: read fails with EBADF",
          ended(lambda: [os.open(os.devnull, os.O_WRONLY | os.O_NONBLOCK)])),
     ]
-    failures = 0
-    for name, case in cases:
-        problems = case()
-        for problem in problems:
-            print("{}: {}".format(name, problem))
-        failures += len(problems)
-        print("{}: {}".format(name, "fails" if problems else "passes"))
-    return 1 if failures else 0
+    return report_cases(cases)
 
 
 if __name__ == "__main__":

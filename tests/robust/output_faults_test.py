@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 import dialogue_model
-from program_runs import ENVIRONMENT, add_program_arguments, program_command
+from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
 
 LIMIT = 20  # seconds; a run still going then is taken as hung
 
@@ -72,7 +72,6 @@ def main():
     arguments = parser.parse_args()
     command = program_command(arguments)
 
-    failures = 0
     with open(arguments.complete_input, "rb") as complete, open("/dev/zero", "rb") as endless:
         cases = [
             ("/dev/full, complete input", lambda: on_dev_full(command, complete)),
@@ -80,13 +79,7 @@ def main():
             ("pipe closed after 100 bytes", lambda: into_closed_pipe(command, False)),
             ("pipe closed after 100 bytes, SIGPIPE ignored", lambda: into_closed_pipe(command, True)),
         ]
-        for name, case in cases:
-            problems = case()
-            for problem in problems:
-                print("{}: {}".format(name, problem))
-            failures += len(problems)
-            print("{}: {}".format(name, "fails" if problems else "passes"))
-    return 1 if failures else 0
+        return report_cases(cases)
 
 
 if __name__ == "__main__":

@@ -40,3 +40,17 @@ def run_program(command, data, timeout=20):
         process.kill()
         output, errors = process.communicate()
         return Run(process.returncode, output, errors, True)
+
+
+def report_cases(cases):
+    """Runs each (name, case) in turn, where a case returns a list of the
+    problems it found, prints them and whether the case passes, and returns
+    the exit status: 1 when any case found a problem."""
+    failures = 0
+    for name, case in cases:
+        problems = case()
+        for problem in problems:
+            print("{}: {}".format(name, problem))
+        failures += len(problems)
+        print("{}: {}".format(name, "fails" if problems else "passes"))
+    return 1 if failures else 0
