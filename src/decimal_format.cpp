@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "digit_words.hpp"
-
 namespace {
 
 // "00" "01" ... "99": two digits per division by 100 (the digit-pair table,
@@ -42,7 +40,8 @@ int decimal_length(std::uint64_t magnitude) {
 }
 
 // The digits of `magnitude` placed to end at `end`, two per division by 100:
-// for numbers past ten digits, which no cell or sum of this program reaches.
+// for every length but nine and ten digits (indices, orders, short cells and
+// the extremes of int64_t).
 void place_digits(char* end, std::uint64_t magnitude) {
     while (magnitude >= 100) {
         end -= 2;
@@ -54,31 +53,6 @@ void place_digits(char* end, std::uint64_t magnitude) {
     } else {
         end[-1] = static_cast<char>('0' + magnitude);
     }
-}
-
-// The shorter numbers, below 10^10 (every entered cell, sum, index and
-// order), each by a path for its range of lengths; within a path, the length
-// costs no branch. Each returns one past the last digit; up to 10 bytes are
-// written.
-
-// Below 10^4 (indices, orders): the two pairs as one word, shifted past its
-// leading zeros.
-char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
-    const std::uint32_t high = load_word<std::uint16_t>(digits_of_pair(magnitude / 100));
-    const std::uint32_t low = load_word<std::uint16_t>(digits_of_pair(magnitude % 100));
-    const int zeros =
-        (magnitude < 10 ? 1 : 0) + (magnitude < 100 ? 1 : 0) + (magnitude < 1000 ? 1 : 0);
-    store_word(first, (high | (low << 16)) >> (8 * zeros));
-    return first + 4 - zeros;
-}
-
-// Below 10^8: the word of eight digits, shifted past its leading zeros (the
-// lowest zero bytes; the last digit always stays).
-char* place_up_to_eight_digits(char* first, std::uint32_t magnitude) {
-    const std::uint64_t digits = eight_digit_values(magnitude);
-    const int zeros = std::countr_zero(digits | (std::uint64_t{1} << 63)) / 8;
-    store_word(first, (digits + 0x3030303030303030) >> (8 * zeros));
-    return first + 8 - zeros;
 }
 
 // The eight digits of `value` (below 10^8), leading zeros included, at
@@ -96,9 +70,11 @@ void place_eight_digits(char* digits, std::uint32_t value) {
     }
 }
 
-// From 10^8 to 10^10 - 1: the one or two digits before the last eight go
-// first, from the pair table (the pair's second byte is overwritten when the
-// first was its only digit), then the last eight.
+// Nine or ten digits, from 10^8 to 10^10 - 1 (most cells and sums when the
+// answers spread over the 32-bit range): the one or two digits before the
+// last eight go first, from the pair table (when there is only one, the byte
+// copied after it is overwritten), then the last eight. Returns one past the
+// last digit; 10 bytes are written.
 char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
     const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
     const int top_length = top > 9 ? 2 : 1;
@@ -117,16 +93,13 @@ char* format_decimal(char* first, std::int64_t value) {
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     *first = '-';
     first += value < 0 ? 1 : 0;
-    if (magnitude < 10000) {
-        return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
+    // Only nine and ten digits, the usual lengths of 32-bit cells and their
+    // sums, have a path of their own: paths for shorter numbers bought less
+    // than 5 % of a whole run each (README, Performance).
+    if (magnitude < 100000000 || magnitude >= 10000000000) {
+        char* const end = first + decimal_length(magnitude);
+        place_digits(end, magnitude);
+        return end;
     }
-    if (magnitude < 100000000) {
-        return place_up_to_eight_digits(first, static_cast<std::uint32_t>(magnitude));
-    }
-    if (magnitude < 10000000000) {
-        return place_nine_or_ten_digits(first, magnitude);
-    }
-    char* const end = first + decimal_length(magnitude);
-    place_digits(end, magnitude);
-    return end;
+    return place_nine_or_ten_digits(first, magnitude);
 }

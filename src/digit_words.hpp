@@ -1,7 +1,7 @@
-// Eight bytes at a time: how many of them are digits and what they are worth,
-// and the digits of a number as one word, for the number reader and the
-// formatter. A word's first byte is its lowest on every machine (the loads
-// and stores below see to that), so each helper means the same everywhere.
+// Eight bytes at a time: how many of them are digits and what they are
+// worth, for the number reader. A word's first byte is its lowest on every
+// machine (the load below sees to that), so each helper means the same
+// everywhere.
 //
 // The lane arithmetic is SWAR (SIMD within a register): each byte, pair or
 // quad of a word is a lane, and one multiplication works on all of them.
@@ -43,13 +43,6 @@ constexpr Word load_word(const char* bytes) {
     Word word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return first_byte_lowest(word);
-}
-
-// Places the bytes of `word` at `bytes`, the lowest byte first.
-template <typename Word>
-void store_word(char* bytes, Word word) {
-    word = first_byte_lowest(word);
-    std::memcpy(bytes, &word, sizeof word);
 }
 
 // The eight bytes at `bytes` as one word, the first byte lowest.
@@ -96,22 +89,3 @@ constexpr std::uint64_t value_of_digits(std::uint64_t word, int count) {
 
 static_assert(value_of_digits(eight_bytes("42\nxxxxx"), 2) == 42);
 static_assert(value_of_digits(eight_bytes("1234567x"), 7) == 1234567);
-
-// The eight digit values (0 ... 9) of `value` (below 10^8), leading zeros
-// included, as the bytes of one word, the first digit lowest. Each step
-// splits every lane into two lanes of half the width, quotient and
-// remainder, dividing by multiplying with a fixed-point reciprocal; no lane
-// spills into the next.
-constexpr std::uint64_t eight_digit_values(std::uint32_t value) {
-    // Two 32-bit lanes: the first four digits and the last four.
-    std::uint64_t word = (value / 10000) | (std::uint64_t{value % 10000} << 32);
-    // Four 16-bit lanes, pairs of digits: x / 100 is x * 10486 >> 20 for x < 10^4.
-    const std::uint64_t hundreds = ((word * 10486) >> 20) & 0x0000007F0000007F;
-    word = hundreds | ((word - hundreds * 100) << 16);
-    // Eight 8-bit lanes, single digits: x / 10 is x * 103 >> 10 for x < 100.
-    const std::uint64_t tens = ((word * 103) >> 10) & 0x000F000F000F000F;
-    return tens | ((word - tens * 10) << 8);
-}
-
-static_assert(eight_digit_values(12345678) == 0x0807060504030201);
-static_assert(eight_digit_values(42) == 0x0204000000000000);
