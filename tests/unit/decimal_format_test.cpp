@@ -109,9 +109,10 @@ TEST(FormatDecimal, BothExtremesOfInt64AndOfInt32) {
     });
 }
 
-// The formatter takes one path below 10^4, one below 10^8, one below 10^10
-// and one beyond: the values on either side of each edge, and inside each
-// path the values where its own steps change (leading zeros of a word, one
+// The values on either side of 10^4, 10^8 and 10^10, where a formatter is
+// apt to change how it places digits (this one has a path of its own for
+// nine and ten digits, a loop of pairs for every other length), and those
+// where the steps inside a path change (an odd or even count of digits, one
 // or two digits before the last eight).
 TEST(FormatDecimal, AroundTheEdgesOfEachPath) {
     std::vector<std::int64_t> values;
