@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "digit_words.hpp"
+
 namespace {
 
 // "00" "01" ... "99": two digits per division by 100 (the digit-pair table,
@@ -40,8 +42,8 @@ int decimal_length(std::uint64_t magnitude) {
 }
 
 // The digits of `magnitude` placed to end at `end`, two per division by 100:
-// for every length but nine and ten digits (indices, orders, short cells and
-// the extremes of int64_t).
+// for five to eight digits and for more than ten (short cells, the
+// extremes of int64_t).
 void place_digits(char* end, std::uint64_t magnitude) {
     while (magnitude >= 100) {
         end -= 2;
@@ -53,6 +55,18 @@ void place_digits(char* end, std::uint64_t magnitude) {
     } else {
         end[-1] = static_cast<char>('0' + magnitude);
     }
+}
+
+// Below 10^4 (row and column indices in every cell prompt): the two pairs of
+// digits as one word, shifted past its leading zeros. Returns one past the
+// last digit; 4 bytes are written.
+char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
+    const std::uint32_t high = load_word<std::uint16_t>(digits_of_pair(magnitude / 100));
+    const std::uint32_t low = load_word<std::uint16_t>(digits_of_pair(magnitude % 100));
+    const int zeros =
+        (magnitude < 10 ? 1 : 0) + (magnitude < 100 ? 1 : 0) + (magnitude < 1000 ? 1 : 0);
+    store_word(first, (high | (low << 16)) >> (8 * zeros));
+    return first + 4 - zeros;
 }
 
 // The eight digits of `value` (below 10^8), leading zeros included, at
@@ -93,9 +107,12 @@ char* format_decimal(char* first, std::int64_t value) {
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     *first = '-';
     first += value < 0 ? 1 : 0;
-    // Only nine and ten digits, the usual lengths of 32-bit cells and their
-    // sums, have a path of their own: paths for shorter numbers bought less
-    // than 5 % of a whole run each (README, Performance).
+    // Nine and ten digits, the usual lengths of 32-bit cells and their sums,
+    // and the indices of the prompts have paths of their own; every other
+    // number takes the loop (why: README, Performance).
+    if (magnitude < 10000) {
+        return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
+    }
     if (magnitude < 100000000 || magnitude >= 10000000000) {
         char* const end = first + decimal_length(magnitude);
         place_digits(end, magnitude);

@@ -1,6 +1,7 @@
-// Eight bytes at a time: how many of them are digits and what they are
-// worth, for the number reader. A word's first byte is its lowest on every
-// machine (the load below sees to that), so each helper means the same
+// Words of bytes: eight at a time, how many of them are digits and what they
+// are worth, for the number reader; and short texts stored as one word, for
+// the formatter. A word's first byte is its lowest on every machine (the
+// load and the store below see to that), so each helper means the same
 // everywhere.
 //
 // The lane arithmetic is SWAR (SIMD within a register): each byte, pair or
@@ -43,6 +44,13 @@ constexpr Word load_word(const char* bytes) {
     Word word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return first_byte_lowest(word);
+}
+
+// Places the bytes of `word` at `bytes`, the lowest byte first.
+template <typename Word>
+void store_word(char* bytes, Word word) {
+    word = first_byte_lowest(word);
+    std::memcpy(bytes, &word, sizeof word);
 }
 
 // The eight bytes at `bytes` as one word, the first byte lowest.
