@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "descriptor_loops.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -43,30 +44,14 @@ bool call_again(int descriptor, short awaited) {
     return true;
 }
 
-// A write may take fewer bytes than it was given (a pipe, a signal); the
-// rest is written again until all are out.
 bool write_standard_output(void* /*context*/, const char* data, std::size_t size) {
-    while (size > 0) {
-        const std::ptrdiff_t written = calls.write(STDOUT_FILENO, data, size);
-        if (written < 0) {
-            if (call_again(STDOUT_FILENO, POLLOUT)) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return write_every_byte(calls, STDOUT_FILENO, data, size,
+                            [] { return call_again(STDOUT_FILENO, POLLOUT); });
 }
 
 std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t capacity) {
-    for (;;) {
-        const std::ptrdiff_t got = calls.read(STDIN_FILENO, buffer, capacity);
-        if (got >= 0 || !call_again(STDIN_FILENO, POLLIN)) {
-            return got;
-        }
-    }
+    return read_some_bytes(calls, STDIN_FILENO, buffer, capacity,
+                           [] { return call_again(STDIN_FILENO, POLLIN); });
 }
 
 }  // namespace

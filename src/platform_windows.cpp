@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstring>
 
+#include "descriptor_loops.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -34,29 +35,18 @@ std::ptrdiff_t runtime_write(int descriptor, const char* data, std::size_t size)
 descriptor_calls calls{runtime_read, runtime_write};
 
 // The runtime writes and reads in text mode: a newline goes out as carriage
-// return and newline, and comes in as one newline.
+// return and newline, and comes in as one newline. A call is made again only
+// when a signal interrupted it.
+bool call_again() {
+    return errno == EINTR;
+}
+
 bool write_standard_output(void* /*context*/, const char* data, std::size_t size) {
-    while (size > 0) {
-        const std::ptrdiff_t written = calls.write(1, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return write_every_byte(calls, 1, data, size, call_again);
 }
 
 std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t capacity) {
-    for (;;) {
-        const std::ptrdiff_t got = calls.read(0, buffer, capacity);
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
-    }
+    return read_some_bytes(calls, 0, buffer, capacity, call_again);
 }
 
 // As the system's own clear command does: blanks in the current colours over
