@@ -9,7 +9,7 @@
 # - Times: the compilers write none. The Windows linker would stamp the PE
 #   header with the time of the link; it writes 0 instead. The packages are
 #   stamped with SOURCE_DATE_EPOCH, the time of the last commit (see
-#   packaging.cmake).
+#   cmake/packaging/packaging.cmake).
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
                     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 # Link-time optimisation compiles again while linking.

@@ -60,7 +60,7 @@ include(CPack)
 # members in order, the text files' Windows line ends, the licence.
 if(WIN32 AND MATRIX_SUM_TESTS)
   add_test(NAME windows_zip
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_windows_zip.sh ${PROJECT_SOURCE_DIR}/LICENSE
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/checks/check_windows_zip.sh ${PROJECT_SOURCE_DIR}/LICENSE
       --cpack ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
       ${CMAKE_BINARY_DIR}/zip_check)
   set_tests_properties(windows_zip PROPERTIES TIMEOUT 60)
