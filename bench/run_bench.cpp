@@ -3,16 +3,20 @@
 //
 // It writes answer files for n and 2n, checks that the program and the
 // stdio baseline write identical output for both, then times, run after
-// run side by side, the baseline and the program at n, the I/O floor (cat
-// of the answer file and the expected output into one file) and the program
-// at 2n. It prints medians, their ratios and the program's peak memory; at
+// run side by side, the baseline and the program at n, two floors and the
+// program at 2n. The cat floor is cat of the answer file and the expected
+// output into one file; the copy floor (copy_floor) reads the answer file
+// and writes as many bytes as the expected output holds, both in 1 MiB
+// blocks, which is what the kernel alone costs for the program's bytes (cat
+// also reads the output's bytes back). It prints medians, their ratios and
+// the program's peak memory; at
 // n = 1000, the order its goals are set for, it also says whether each goal
 // is met, while at any other order it prints the figures alone. The exit
 // status says only whether the outputs agreed: times are reported, never
 // judged.
 //
-// Usage: run_bench --program P --baseline B --generator G --work DIR
-//                  [--n 1000] [--runs 7] [--cat cat]
+// Usage: run_bench --program P --baseline B --generator G --copy-floor C
+//                  --work DIR [--n 1000] [--runs 7] [--cat cat]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,6 +36,7 @@ struct options {
     std::string program;
     std::string baseline;
     std::string generator;
+    std::string copy_floor;
     std::string work;
     std::string cat = "cat";
     long size = 1000;
@@ -159,6 +164,8 @@ options parse_options(int argc, char** argv) {
             parsed.baseline = value;
         } else if (name == "--generator") {
             parsed.generator = value;
+        } else if (name == "--copy-floor") {
+            parsed.copy_floor = value;
         } else if (name == "--work") {
             parsed.work = value;
         } else if (name == "--cat") {
@@ -172,10 +179,10 @@ options parse_options(int argc, char** argv) {
         }
     }
     if (parsed.program.empty() || parsed.baseline.empty() || parsed.generator.empty() ||
-        parsed.work.empty() || parsed.size < 2 || parsed.runs < 1) {
+        parsed.copy_floor.empty() || parsed.work.empty() || parsed.size < 2 || parsed.runs < 1) {
         fail(
-            "usage: run_bench --program P --baseline B --generator G --work DIR [--n N] "
-            "[--runs R] [--cat CAT]");
+            "usage: run_bench --program P --baseline B --generator G --copy-floor C --work DIR "
+            "[--n N] [--runs R] [--cat CAT]");
     }
     return parsed;
 }
@@ -229,13 +236,16 @@ int main(int argc, char** argv) {
     const workload small = prepare(run, run.size);
     const workload large = prepare(run, 2 * run.size);
     const std::string floor_output = run.work + "/floor.out";
+    const std::string expected_bytes = std::to_string(file_size(small.expected));
 
     std::vector<double> baseline_times;
     std::vector<double> program_times;
     std::vector<double> floor_times;
+    std::vector<double> copy_times;
     std::vector<double> large_times;
     std::vector<double> baseline_ratios;
     std::vector<double> floor_ratios;
+    std::vector<double> copy_ratios;
     std::vector<double> growth_ratios;
     long small_peak = 0;
     long large_peak = 0;
@@ -244,13 +254,17 @@ int main(int argc, char** argv) {
         const child_run program = run_checked({run.program}, small.answers, small.actual);
         const child_run floor =
             run_checked({run.cat, small.answers, small.expected}, "", floor_output);
+        const child_run copy =
+            run_checked({run.copy_floor, expected_bytes}, small.answers, floor_output);
         const child_run larger = run_checked({run.program}, large.answers, large.actual);
         baseline_times.push_back(baseline.seconds);
         program_times.push_back(program.seconds);
         floor_times.push_back(floor.seconds);
+        copy_times.push_back(copy.seconds);
         large_times.push_back(larger.seconds);
         baseline_ratios.push_back(program.seconds / baseline.seconds);
         floor_ratios.push_back(program.seconds / floor.seconds);
+        copy_ratios.push_back(program.seconds / copy.seconds);
         growth_ratios.push_back(larger.seconds / program.seconds);
         small_peak = std::max(small_peak, program.peak_kib);
         large_peak = std::max(large_peak, larger.peak_kib);
@@ -258,7 +272,8 @@ int main(int argc, char** argv) {
 
     std::printf("\n%d paired runs, medians:\n", run.runs);
     std::printf("  stdio baseline, n = %-6ld  %8.4f s\n", run.size, median(baseline_times));
-    std::printf("  I/O floor (cat), n = %-6ld %8.4f s\n", run.size, median(floor_times));
+    std::printf("  cat floor, n = %-6ld       %8.4f s\n", run.size, median(floor_times));
+    std::printf("  copy floor, n = %-6ld      %8.4f s\n", run.size, median(copy_times));
     std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", run.size, median(program_times));
     std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", 2 * run.size, median(large_times));
     const bool judged = run.size == goal_size;
@@ -272,9 +287,12 @@ int main(int argc, char** argv) {
     }
     const double to_baseline = median(baseline_ratios);
     const double to_floor = median(floor_ratios);
+    const double to_copy = median(copy_ratios);
     const double growth = median(growth_ratios);
     print_goal(judged, "matrix_sum / stdio baseline", to_baseline, "<= 0.22", to_baseline <= 0.22);
-    print_goal(judged, "matrix_sum / I/O floor", to_floor, "<= 1.5", to_floor <= 1.5);
+    print_goal(judged, "matrix_sum / cat floor", to_floor, "<= 1.5", to_floor <= 1.5);
+    // No goal: how far the program is from the kernel's own cost, to read.
+    print_goal(false, "matrix_sum / copy floor", to_copy, "", false);
     print_goal(judged, "matrix_sum 2n / matrix_sum n", growth, "3.4 .. 4.6",
                growth >= 3.4 && growth <= 4.6);
 
