@@ -1,18 +1,37 @@
 // Whole-process benchmark of matrix_sum with a file of answers as its
 // standard input and its output going to a file.
 //
-// It writes answer files for n and 2n, checks that the program and the
-// stdio baseline write identical output for both, then times, run after
-// run side by side, the baseline and the program at n, the I/O floor (cat
-// of the answer file and the expected output into one file) and the program
-// at 2n. It prints medians, their ratios and the program's peak memory; at
-// n = 1000, the order its goals are set for, it also says whether each goal
-// is met, while at any other order it prints the figures alone. The exit
-// status says only whether the outputs agreed: times are reported, never
-// judged.
+// For each order n it is given (--n, once or more), it writes answer files
+// for n and 2n, checks that the program and the stdio baseline write
+// identical output for both, then times, run after run side by side, the
+// baseline and the program at n, two floors and the program at 2n. The cat
+// floor is cat of the answer file and the expected output into one file;
+// the copy floor (copy_floor) reads the answer file and writes as many bytes
+// as the expected output holds, both in 1 MiB blocks, which is what the
+// kernel alone costs for the program's bytes (cat also reads the output's
+// bytes back). It prints medians, their ratios and the program's peak
+// memory; at n = 1000, the order its goals are set for, it also says whether
+// each goal is met, while at any other order it prints the figures alone.
+// --no-growth leaves out the program at 2n and its ratio (a run over a range
+// of orders needs no order twice its largest).
 //
-// Usage: run_bench --program P --baseline B --generator G --work DIR
-//                  [--n 1000] [--runs 7] [--cat cat]
+// Every time is also written to a CSV file (--csv, by default bench.csv in
+// the work folder), one row per command and order:
+//
+//   command,n,runs,median_s,min_s,max_s,peak_kib,run_1,...,run_R
+//
+// where command is stdio_baseline, matrix_sum, matrix_sum_2n (the program at
+// 2n, n being that order, timed in the runs of n / 2), cat_floor or
+// copy_floor, and peak_kib the command's largest resident set over its runs.
+// The rows are grouped by command, in that order, then by n, so that each
+// command's rows follow one another.
+//
+// The exit status says only whether the outputs agreed: times are reported,
+// never judged.
+//
+// Usage: run_bench --program P --baseline B --generator G --copy-floor C
+//                  --work DIR [--n 1000]... [--runs 7] [--no-growth]
+//                  [--csv FILE] [--cat cat]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +43,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,10 +52,13 @@ struct options {
     std::string program;
     std::string baseline;
     std::string generator;
+    std::string copy_floor;
     std::string work;
     std::string cat = "cat";
-    long size = 1000;
+    std::string csv;          // empty: bench.csv in the work folder
+    std::vector<long> sizes;  // in the order given; none given: 1000
     int runs = 7;
+    bool growth = true;
 };
 
 struct child_run {
@@ -150,32 +173,53 @@ double storage_mib(long size) {
 
 options parse_options(int argc, char** argv) {
     options parsed;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool usable = true;
+    for (int i = 1; i < argc && usable; ++i) {
         const std::string name = argv[i];
-        const std::string value = argv[i + 1];
+        if (name == "--no-growth") {
+            parsed.growth = false;
+            continue;
+        }
+        if (i + 1 == argc) {
+            usable = false;
+            break;
+        }
+        const std::string value = argv[++i];
         if (name == "--program") {
             parsed.program = value;
         } else if (name == "--baseline") {
             parsed.baseline = value;
         } else if (name == "--generator") {
             parsed.generator = value;
+        } else if (name == "--copy-floor") {
+            parsed.copy_floor = value;
         } else if (name == "--work") {
             parsed.work = value;
         } else if (name == "--cat") {
             parsed.cat = value;
+        } else if (name == "--csv") {
+            parsed.csv = value;
         } else if (name == "--n") {
-            parsed.size = std::strtol(value.c_str(), nullptr, 10);
+            const long size = std::strtol(value.c_str(), nullptr, 10);
+            usable = size >= 2;
+            parsed.sizes.push_back(size);
         } else if (name == "--runs") {
             parsed.runs = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
         } else {
             fail("unknown option " + name);
         }
     }
-    if (parsed.program.empty() || parsed.baseline.empty() || parsed.generator.empty() ||
-        parsed.work.empty() || parsed.size < 2 || parsed.runs < 1) {
+    if (parsed.sizes.empty()) {
+        parsed.sizes.push_back(1000);
+    }
+    if (parsed.csv.empty()) {
+        parsed.csv = parsed.work + "/bench.csv";
+    }
+    if (!usable || parsed.program.empty() || parsed.baseline.empty() || parsed.generator.empty() ||
+        parsed.copy_floor.empty() || parsed.work.empty() || parsed.runs < 1) {
         fail(
-            "usage: run_bench --program P --baseline B --generator G --work DIR [--n N] "
-            "[--runs R] [--cat CAT]");
+            "usage: run_bench --program P --baseline B --generator G --copy-floor C --work DIR "
+            "[--n N]... [--runs R] [--no-growth] [--csv FILE] [--cat CAT]");
     }
     return parsed;
 }
@@ -218,6 +262,147 @@ void print_goal(bool judged, const char* what, double value, const char* goal, b
     }
 }
 
+// One command's times at one order, a row of the CSV file.
+struct series {
+    const char* command;
+    long size;
+    std::vector<double> times;
+    long peak_kib;
+};
+
+void add_run(series& figures, const child_run& run) {
+    figures.times.push_back(run.seconds);
+    figures.peak_kib = std::max(figures.peak_kib, run.peak_kib);
+}
+
+// The paired runs at one order: prints its figures and ratios, and returns
+// its series for the CSV file.
+std::vector<series> measure(const options& run, long size) {
+    const workload small = prepare(run, size);
+    const workload large = run.growth ? prepare(run, 2 * size) : workload{};
+    const std::string floor_output = run.work + "/floor.out";
+    const std::string expected_bytes = std::to_string(file_size(small.expected));
+
+    series baseline_series{"stdio_baseline", size, {}, 0};
+    series program_series{"matrix_sum", size, {}, 0};
+    series large_series{"matrix_sum_2n", 2 * size, {}, 0};
+    series floor_series{"cat_floor", size, {}, 0};
+    series copy_series{"copy_floor", size, {}, 0};
+    std::vector<double> baseline_ratios;
+    std::vector<double> floor_ratios;
+    std::vector<double> copy_ratios;
+    std::vector<double> growth_ratios;
+    for (int i = 0; i < run.runs; ++i) {
+        const child_run baseline = run_checked({run.baseline}, small.answers, small.actual);
+        const child_run program = run_checked({run.program}, small.answers, small.actual);
+        const child_run floor =
+            run_checked({run.cat, small.answers, small.expected}, "", floor_output);
+        const child_run copy =
+            run_checked({run.copy_floor, expected_bytes}, small.answers, floor_output);
+        add_run(baseline_series, baseline);
+        add_run(program_series, program);
+        add_run(floor_series, floor);
+        add_run(copy_series, copy);
+        baseline_ratios.push_back(program.seconds / baseline.seconds);
+        floor_ratios.push_back(program.seconds / floor.seconds);
+        copy_ratios.push_back(program.seconds / copy.seconds);
+        if (run.growth) {
+            const child_run larger = run_checked({run.program}, large.answers, large.actual);
+            add_run(large_series, larger);
+            growth_ratios.push_back(larger.seconds / program.seconds);
+        }
+    }
+
+    std::printf("\n%d paired runs, medians:\n", run.runs);
+    std::printf("  stdio baseline, n = %-6ld  %8.4f s\n", size, median(baseline_series.times));
+    std::printf("  cat floor, n = %-6ld       %8.4f s\n", size, median(floor_series.times));
+    std::printf("  copy floor, n = %-6ld      %8.4f s\n", size, median(copy_series.times));
+    std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", size, median(program_series.times));
+    if (run.growth) {
+        std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", 2 * size, median(large_series.times));
+    }
+    const bool judged = size == goal_size;
+    if (judged) {
+        std::printf("\nratios (medians of the paired ratios), against their goals:\n");
+    } else {
+        std::printf(
+            "\nratios (medians of the paired ratios; the goals are set for n = %ld, so none is "
+            "judged at n = %ld):\n",
+            goal_size, size);
+    }
+    const double to_baseline = median(baseline_ratios);
+    const double to_floor = median(floor_ratios);
+    const double to_copy = median(copy_ratios);
+    print_goal(judged, "matrix_sum / stdio baseline", to_baseline, "<= 0.22", to_baseline <= 0.22);
+    print_goal(judged, "matrix_sum / cat floor", to_floor, "<= 1.5", to_floor <= 1.5);
+    // No goal: how far the program is from the kernel's own cost, to read.
+    print_goal(false, "matrix_sum / copy floor", to_copy, "", false);
+    if (run.growth) {
+        const double growth = median(growth_ratios);
+        print_goal(judged, "matrix_sum 2n / matrix_sum n", growth, "3.4 .. 4.6",
+                   growth >= 3.4 && growth <= 4.6);
+    }
+
+    std::printf("\npeak memory of matrix_sum%s:\n",
+                judged ? " (goal: storage + 8 MiB at most)" : "");
+    std::vector<const series*> programs{&program_series};
+    if (run.growth) {
+        programs.push_back(&large_series);
+    }
+    for (const series* figures : programs) {
+        const double peak_mib = static_cast<double>(figures->peak_kib) / 1024.0;
+        const double storage = storage_mib(figures->size);
+        const char* verdict = !judged ? "" : peak_mib <= storage + 8.0 ? "   met" : "   NOT met";
+        std::printf("  n = %-6ld %8.1f MiB = storage %.1f MiB + %.1f MiB%s\n", figures->size,
+                    peak_mib, storage, peak_mib - storage, verdict);
+    }
+
+    std::vector<series> measured{baseline_series, program_series, floor_series, copy_series};
+    if (run.growth) {
+        measured.push_back(large_series);
+    }
+    return measured;
+}
+
+// The CSV file of every series, grouped by command, then by order.
+void write_csv(const std::string& path, int runs, const std::vector<series>& measured) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        fail("cannot write " + path);
+    }
+    std::fprintf(file, "command,n,runs,median_s,min_s,max_s,peak_kib");
+    for (int i = 1; i <= runs; ++i) {
+        std::fprintf(file, ",run_%d", i);
+    }
+    std::fprintf(file, "\n");
+    for (const char* command :
+         {"stdio_baseline", "matrix_sum", "matrix_sum_2n", "cat_floor", "copy_floor"}) {
+        std::vector<const series*> rows;
+        for (const series& figures : measured) {
+            if (std::strcmp(figures.command, command) == 0) {
+                rows.push_back(&figures);
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const series* left, const series* right) {
+            return left->size < right->size;
+        });
+        for (const series* figures : rows) {
+            const auto [least, most] =
+                std::minmax_element(figures->times.begin(), figures->times.end());
+            std::fprintf(file, "%s,%ld,%zu,%.6f,%.6f,%.6f,%ld", figures->command, figures->size,
+                         figures->times.size(), median(figures->times), *least, *most,
+                         figures->peak_kib);
+            for (const double time : figures->times) {
+                std::fprintf(file, ",%.6f", time);
+            }
+            std::fprintf(file, "\n");
+        }
+    }
+    if (std::fclose(file) != 0) {
+        fail("cannot write " + path);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,67 +411,16 @@ int main(int argc, char** argv) {
     if (std::system(mkdir_command.c_str()) != 0) {
         fail("cannot create " + run.work);
     }
-    const workload small = prepare(run, run.size);
-    const workload large = prepare(run, 2 * run.size);
-    const std::string floor_output = run.work + "/floor.out";
-
-    std::vector<double> baseline_times;
-    std::vector<double> program_times;
-    std::vector<double> floor_times;
-    std::vector<double> large_times;
-    std::vector<double> baseline_ratios;
-    std::vector<double> floor_ratios;
-    std::vector<double> growth_ratios;
-    long small_peak = 0;
-    long large_peak = 0;
-    for (int i = 0; i < run.runs; ++i) {
-        const child_run baseline = run_checked({run.baseline}, small.answers, small.actual);
-        const child_run program = run_checked({run.program}, small.answers, small.actual);
-        const child_run floor =
-            run_checked({run.cat, small.answers, small.expected}, "", floor_output);
-        const child_run larger = run_checked({run.program}, large.answers, large.actual);
-        baseline_times.push_back(baseline.seconds);
-        program_times.push_back(program.seconds);
-        floor_times.push_back(floor.seconds);
-        large_times.push_back(larger.seconds);
-        baseline_ratios.push_back(program.seconds / baseline.seconds);
-        floor_ratios.push_back(program.seconds / floor.seconds);
-        growth_ratios.push_back(larger.seconds / program.seconds);
-        small_peak = std::max(small_peak, program.peak_kib);
-        large_peak = std::max(large_peak, larger.peak_kib);
+    std::vector<series> measured;
+    for (std::size_t i = 0; i < run.sizes.size(); ++i) {
+        if (i > 0) {
+            std::printf("\n");
+        }
+        for (series& figures : measure(run, run.sizes[i])) {
+            measured.push_back(std::move(figures));
+        }
     }
-
-    std::printf("\n%d paired runs, medians:\n", run.runs);
-    std::printf("  stdio baseline, n = %-6ld  %8.4f s\n", run.size, median(baseline_times));
-    std::printf("  I/O floor (cat), n = %-6ld %8.4f s\n", run.size, median(floor_times));
-    std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", run.size, median(program_times));
-    std::printf("  matrix_sum, n = %-6ld      %8.4f s\n", 2 * run.size, median(large_times));
-    const bool judged = run.size == goal_size;
-    if (judged) {
-        std::printf("\nratios (medians of the paired ratios), against their goals:\n");
-    } else {
-        std::printf(
-            "\nratios (medians of the paired ratios; the goals are set for n = %ld, so none is "
-            "judged at n = %ld):\n",
-            goal_size, run.size);
-    }
-    const double to_baseline = median(baseline_ratios);
-    const double to_floor = median(floor_ratios);
-    const double growth = median(growth_ratios);
-    print_goal(judged, "matrix_sum / stdio baseline", to_baseline, "<= 0.22", to_baseline <= 0.22);
-    print_goal(judged, "matrix_sum / I/O floor", to_floor, "<= 1.5", to_floor <= 1.5);
-    print_goal(judged, "matrix_sum 2n / matrix_sum n", growth, "3.4 .. 4.6",
-               growth >= 3.4 && growth <= 4.6);
-
-    std::printf("\npeak memory of matrix_sum%s:\n",
-                judged ? " (goal: storage + 8 MiB at most)" : "");
-    for (const auto& [size, peak] :
-         {std::pair{run.size, small_peak}, std::pair{2 * run.size, large_peak}}) {
-        const double peak_mib = static_cast<double>(peak) / 1024.0;
-        const double storage = storage_mib(size);
-        const char* verdict = !judged ? "" : peak_mib <= storage + 8.0 ? "   met" : "   NOT met";
-        std::printf("  n = %-6ld %8.1f MiB = storage %.1f MiB + %.1f MiB%s\n", size, peak_mib,
-                    storage, peak_mib - storage, verdict);
-    }
+    write_csv(run.csv, run.runs, measured);
+    std::printf("\nthe times of every run: %s\n", run.csv.c_str());
     return 0;
 }
