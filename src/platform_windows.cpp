@@ -80,9 +80,10 @@ bool console_of_its_own = false;
 
 // Whether `window` is shown. User32 is loaded only here, for a console that
 // may be of the program's own: the runs on a shared console, a file or a
-// pipe never load it.
+// pipe never load it. It is one of the system's known DLLs, which are only
+// ever loaded from the system's own folder.
 bool window_shown(HWND window) {
-    HMODULE const user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE const user32 = LoadLibraryW(L"user32.dll");
     if (user32 == nullptr) {
         return false;
     }
