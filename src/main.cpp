@@ -1,5 +1,6 @@
 // One run: prepare the console, ask the order, obtain storage, enter A and B,
-// add them, show all three, give the storage back.
+// add them, show all three, give the storage back; last, a console window
+// opened for this run alone is held open until the person closes it.
 //
 // Exit status: 0 complete run, 1 storage refused, 2 input ended before the
 // dialogue was complete, 3 output could not be written.
@@ -85,5 +86,6 @@ int main() {
     if (!flush_output(out)) {
         outcome = run_outcome::output_failed;
     }
+    hold_console_window();
     return exit_status(outcome);
 }

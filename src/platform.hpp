@@ -12,6 +12,13 @@
 // nothing about the terminal's modes is left changed. No command processor is
 // run. Every step may fail; none stops the program.
 //
+// On Windows, typed input is read from the console as UTF-16 (ReadConsoleW),
+// never as bytes in the console's code page: a console may hand those back
+// as NUL bytes for every character outside ASCII. It arrives as UTF-8 with
+// the runtime's text mode kept: a carriage return and line feed as one line
+// feed, and a line that begins with Ctrl+Z as the end of input. Files, pipes
+// and NUL are read through the runtime's descriptor, byte for byte as ever.
+//
 // The writer and the reader retry calls that a signal interrupted; a read
 // error counts as the end of input, and so does a read that returns no bytes.
 // On POSIX, a standard descriptor that someone else made non-blocking is
@@ -23,7 +30,21 @@
 
 #include "block_io.hpp"
 
+// Also looks, before anything else can attach to the console, whether the
+// console was opened for this program alone (a double click, a shortcut,
+// `start`): Windows closes such a console, window and all, when the program
+// ends.
 void prepare_console();
+
+// Called last, after everything else is written: where prepare_console found
+// a console window of the program's own, with standard input and standard
+// output on it, writes "\nPulse Intro para cerrar la ventana." there and
+// waits until a line is typed or the input ends, so that the window stays
+// until the person has read it. Answers typed ahead are dropped first, so
+// that only a key pressed after the line closes the window. Everywhere else
+// (a console shared with a command processor or a terminal, files, pipes,
+// every POSIX system) it writes nothing and returns at once.
+void hold_console_window();
 
 // The writer for standard output: it hands the text to the console where a
 // console must be given text rather than bytes (a Windows console, which

@@ -80,6 +80,9 @@ block_reader standard_input_reader() {
     return read_standard_input;
 }
 
+// A terminal's window is not the program's to close.
+void hold_console_window() {}
+
 descriptor_calls& descriptor_calls_in_use() {
     return calls;
 }

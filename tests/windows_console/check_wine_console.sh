@@ -3,28 +3,80 @@
 # would, and checks what the screen shows: the letters of the prompts
 # (UTF-8 text shown as such, not as its bytes taken one by one) and the sum.
 #     check_wine_console.sh WINE_RUN PREFIX PROGRAM
+#
+# Each answer is typed only once its prompt is on the screen, and every
+# wait has a limit: typed before Wine's console has taken the terminal, an
+# answer would be lost.
 set -eu
 wine_run=$1 prefix=$2 program=$3
-screen=$(mktemp)
-trap 'rm -f "$screen"' EXIT
+work=$(mktemp -d)
+screen=$work/screen
+keys=$work/keys
+script_pid=""
+clean_up() {
+    exec 3>&- 2>/dev/null || :
+    if [ -n "$script_pid" ]; then
+        kill "$script_pid" 2>/dev/null || :
+        wait "$script_pid" 2>/dev/null || :
+    fi
+    rm -rf "$work"
+}
+trap clean_up EXIT
+trap 'exit 1' INT TERM HUP
 
-# The answers are typed one by one, each ended by Enter (a carriage return
-# on a console), while `script` gives Wine a terminal to draw the console on.
-(
-    sleep 1
-    # Letters are no number: the order is asked again.
-    for answer in ñá 2 1 2 3 4 5 6 7 8; do
-        printf '%s\r' "$answer"
-        sleep 0.2
+# The longest any one prompt may take to appear (the first start of the
+# program in a fresh Wine session included).
+limit_tenths=300
+
+# `script` gives Wine a terminal to draw the console on, large enough that
+# nothing scrolls; the keys come from a pipe that stays open until the end.
+mkfifo "$keys"
+: >"$screen"
+LANG=C.UTF-8 timeout 120 script -qfec \
+    "stty rows 60 cols 160; sh '$wine_run' '$prefix' '$program'; echo status=\$?" \
+    /dev/null <"$keys" >"$screen" 2>&1 &
+script_pid=$!
+exec 3>"$keys"
+
+# What the screen shows: control sequences and carriage returns dropped.
+shown() {
+    sed -e 's/\x1b\][^\x07]*\x07//g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$screen" | tr -d '\r'
+}
+
+# Waits until the screen shows TEXT at least COUNT times. Blanks are left
+# out of both: the console may draw a blank as a cursor move.
+wait_for() {
+    text=$(printf '%s' "$1" | tr -d ' ') count=$2 waited=0
+    while [ "$(shown | tr -d ' ' | grep -oF -- "$text" | wc -l)" -lt "$count" ]; do
+        if [ "$waited" -ge "$limit_tenths" ] || ! kill -0 "$script_pid" 2>/dev/null; then
+            printf 'the console did not show "%s" (%s times) within %s s; it showed:\n%s\n' \
+                "$1" "$count" "$((limit_tenths / 10))" "$(shown)"
+            exit 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
     done
-    sleep 2
-) | LANG=C.UTF-8 timeout 60 script -qec "sh '$wine_run' '$prefix' '$program'; echo status=\$?" \
-    /dev/null >"$screen" 2>&1
+}
 
-# What the screen shows, line by line: control sequences and carriage
-# returns dropped, trailing blanks (drawn as cursor moves) trimmed.
-shown=$(sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$screen" | tr -d '\r' | sed 's/ *$//')
+# Each answer at its prompt, ended by Enter (a carriage return on a
+# console). Letters are no number: the order is asked again. A prompt that
+# comes twice is waited for the second time.
+size="Determine la longitud de las matrices:"
+cell="Introduce número para la casilla"
+for step in "$size|1|ñá" "$size|2|2" \
+    "$cell (0, 0):|1|1" "$cell (0, 1):|1|2" "$cell (1, 0):|1|3" "$cell (1, 1):|1|4" \
+    "$cell (0, 0):|2|5" "$cell (1, 0):|2|6" "$cell (0, 1):|2|7" "$cell (1, 1):|2|8"; do
+    prompt=${step%%|*} rest=${step#*|}
+    wait_for "$prompt" "${rest%%|*}"
+    printf '%s\r' "${rest#*|}" >&3
+done
+wait_for "status=" 1
+exec 3>&-
+wait "$script_pid" || :
+script_pid=""
 
+# Line by line, trailing blanks (drawn as cursor moves) trimmed.
+lines=$(shown | sed 's/ *$//')
 missing=""
 for line in "KALMERIDO" \
     "Determine la longitud de las matrices:ñá" \
@@ -33,15 +85,15 @@ for line in "KALMERIDO" \
     "Por favor, vaya introduciendo números para la matriz B." \
     "Introduce número para la casilla (1, 0):6" \
     "SUMA:" " 6  8" " 10  12" "status=0"; do
-    printf '%s\n' "$shown" | grep -qxF -- "$line" || missing="$missing
+    printf '%s\n' "$lines" | grep -qxF -- "$line" || missing="$missing
     $line"
 done
 if [ -n "$missing" ]; then
-    printf 'the console did not show these lines:%s\nit showed:\n%s\n' "$missing" "$shown"
+    printf 'the console did not show these lines:%s\nit showed:\n%s\n' "$missing" "$lines"
     exit 1
 fi
-if printf '%s\n' "$shown" | grep -q 'Ã'; then
-    printf 'UTF-8 shown byte by byte:\n%s\n' "$shown"
+if printf '%s\n' "$lines" | grep -q 'Ã'; then
+    printf 'UTF-8 shown byte by byte:\n%s\n' "$lines"
     exit 1
 fi
 echo "the console shows the dialogue's letters and the sum"

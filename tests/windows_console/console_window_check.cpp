@@ -1,21 +1,41 @@
-// The program on a console window, read back after it ran there.
+// The program on console windows, as a person uses it, read back cell by
+// cell (ReadConsoleOutputCharacterW).
 //
-//     console_window_check PROGRAM CASE REPORT
+//     console_window_check PROGRAM CASE README REPORT
 //
 // Started on a console of its own (wineconsole opens a window for it), this
-// writes a line on that console, runs PROGRAM on the same console with the
-// answers of a 2×2 run (CASE.in, an end-to-end case) piped into its standard
-// input, waits for it, and reads the window back cell by cell. Checked: the
-// earlier line is gone, no escape character is shown, the banner is on the
-// first row, the letters and the sum show right, the window holds the run's
-// output (CASE.out) from its first row and nothing else, and the status is
-// CASE.status. What was found, and the window's rows, go to REPORT (UTF-8),
-// which ends with "passed" or "failed"; the exit status is 0 or 1 likewise.
+// runs PROGRAM again and again and checks each run:
+//
+// - piped: a line is written on the window, then the answers of CASE (an
+//   end-to-end case: CASE.in, .out, .status) are piped into the program on
+//   this console. The earlier line is gone, no escape character is shown,
+//   and the window holds the run's output (CASE.out) from its first row.
+// - typed: the answers of README's sample session are typed into this
+//   console, each once its prompt is on the window. The window then shows
+//   the sample row for row (the answers echoed after their prompts), and the
+//   program ends right after the sum, as it must on a shared console.
+// - Ctrl+Z: Ctrl+Z and Enter at a cell prompt end the input: the message on
+//   the window, status 2.
+// - not a number: "ñá", then an emoji, typed at the size question: each time
+//   the order is asked again, the letters shown as typed, and the run goes
+//   on to the sum.
+// - a console of its own: the program started with CREATE_NEW_CONSOLE, as
+//   Explorer starts it. After the sum it is still running and its window
+//   shows the closing line; Enter then ends it with the run's status.
+//
+// The answers are typed as key events (WriteConsoleInputW). The program
+// looks at start whether other processes share its console, and this one
+// would be one of them: so it attaches to the program's own console only
+// once the program's window shows that it has written. Every wait has a
+// limit. What was found, and the rows of each
+// window that was not as it should be, go to REPORT (UTF-8), which ends with
+// "passed" or "failed"; the exit status is 0 or 1 likewise.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -24,7 +44,19 @@ namespace {
 // Written before the program starts; a cleared window no longer shows it.
 constexpr wchar_t earlier_line[] = L"Línea escrita en la consola antes del programa";
 // Long enough for the program's first start in a fresh Wine session.
-constexpr DWORD run_limit_ms = 30000;
+constexpr DWORD wait_limit_ms = 30000;
+// How often a wait looks at the window again.
+constexpr DWORD look_interval_ms = 20;
+// Wide enough for the longest row of the sample session, tall enough that
+// the window never scrolls during a run.
+constexpr COORD window_size{120, 300};
+
+constexpr wchar_t closing_line[] = L"Pulse Intro para cerrar la ventana.";
+constexpr wchar_t input_ended_line[] = L"La entrada terminó antes de completar los datos.";
+constexpr wchar_t size_question[] = L"Determine la longitud de las matrices: ";
+constexpr wchar_t size_asked_again[] =
+    L"La longitud de las matrices no puede ser igual o inferior a 1. Determine la longitud de "
+    L"las matrices: ";
 
 bool read_whole_file(const std::wstring& path, std::string& bytes) {
     HANDLE const file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -91,6 +123,13 @@ std::vector<std::wstring> lines_of(const std::wstring& text) {
     return lines;
 }
 
+std::vector<std::wstring> without_trailing_empty_lines(std::vector<std::wstring> lines) {
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
 std::wstring first_line(const std::wstring& text) {
     const std::vector<std::wstring> lines = lines_of(text);
     return lines.empty() ? std::wstring() : lines.front();
@@ -118,81 +157,16 @@ bool read_window(HANDLE console, std::vector<std::wstring>& rows, std::wstring& 
         row.resize(got);
         rows.push_back(without_trailing_blanks(row));
     }
-    while (!rows.empty() && rows.back().empty()) {
-        rows.pop_back();
-    }
+    rows = without_trailing_empty_lines(rows);
     return true;
 }
 
-// What was wrong, one finding a line, and the window's rows.
-struct window_report {
+// What one case found wrong, one finding a line, and the window's rows.
+struct case_report {
+    std::wstring name;
     std::vector<std::wstring> findings;
     std::vector<std::wstring> rows;
 };
-
-struct program_run {
-    bool ended;
-    DWORD status;
-    std::wstring failure;  // why it did not end, empty when it did
-};
-
-// Runs `program` on this console (its output and errors go there), with
-// `answers` waiting in the pipe that is its standard input, and stops it
-// if it has not ended within the limit.
-program_run run_on_console(const std::wstring& program, const std::string& answers) {
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE answers_read = nullptr;
-    HANDLE answers_write = nullptr;
-    if (CreatePipe(&answers_read, &answers_write, &inherited,
-                   static_cast<DWORD>(answers.size() + 4096)) == 0) {
-        return {false, 0, L"no pipe for the answers (CreatePipe)"};
-    }
-    SetHandleInformation(answers_write, HANDLE_FLAG_INHERIT, 0);
-    DWORD written = 0;
-    const bool answers_written =
-        WriteFile(answers_write, answers.data(), static_cast<DWORD>(answers.size()), &written,
-                  nullptr) != 0 &&
-        written == answers.size();
-    CloseHandle(answers_write);  // the program then reads to the end of its input
-    HANDLE const console =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    &inherited, OPEN_EXISTING, 0, nullptr);
-    if (!answers_written || console == INVALID_HANDLE_VALUE) {
-        CloseHandle(answers_read);
-        return {false, 0, L"the answers or the console cannot be handed to the program"};
-    }
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = answers_read;
-    startup.hStdOutput = console;
-    startup.hStdError = console;
-    PROCESS_INFORMATION process{};
-    std::wstring command_line = L"\"" + program + L"\"";
-    const bool started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
-    CloseHandle(answers_read);
-    CloseHandle(console);
-    if (!started) {
-        return {false, 0,
-                L"the program cannot be started (CreateProcessW, error " +
-                    std::to_wstring(GetLastError()) + L")"};
-    }
-    CloseHandle(process.hThread);
-    program_run run{true, 0, {}};
-    if (WaitForSingleObject(process.hProcess, run_limit_ms) != WAIT_OBJECT_0) {
-        TerminateProcess(process.hProcess, 255);
-        WaitForSingleObject(process.hProcess, 5000);
-        run = {false, 0,
-               L"the program did not end within " + std::to_wstring(run_limit_ms / 1000) +
-                   L" s (stopped)"};
-    } else if (GetExitCodeProcess(process.hProcess, &run.status) == 0) {
-        run = {false, 0, L"the program's exit status cannot be obtained"};
-    }
-    CloseHandle(process.hProcess);
-    return run;
-}
 
 // Where `rows` holds `wanted` as consecutive rows, or rows.size().
 std::size_t find_rows(const std::vector<std::wstring>& rows,
@@ -209,47 +183,563 @@ std::size_t find_rows(const std::vector<std::wstring>& rows,
     return rows.size();
 }
 
-std::wstring difference(std::size_t line, const std::wstring& shown, const std::wstring& wanted) {
-    return L"row " + std::to_wstring(line) + L" shows \"" + shown +
-           L"\" where the run's output has \"" + wanted + L"\"";
+bool shows_row(const std::vector<std::wstring>& rows, const std::wstring& row) {
+    return find_rows(rows, {row}) != rows.size();
 }
 
-// What the window shows that it should not, one finding a line; none when
-// it shows the run's output and nothing else.
-void examine_window(const std::vector<std::wstring>& expected, window_report& report) {
+// The first row where the window differs from `expected`, as a finding.
+void compare_rows(const std::vector<std::wstring>& expected, case_report& report) {
     const std::vector<std::wstring>& rows = report.rows;
-    std::vector<std::wstring>& findings = report.findings;
-    for (std::size_t line = 0; line < rows.size(); ++line) {
-        if (rows[line].find(earlier_line) != std::wstring::npos) {
-            findings.push_back(L"the line written before the program is still on row " +
-                               std::to_wstring(line) + L": the window was not cleared");
-        }
-        const std::size_t escape = rows[line].find(L'\x1b');
-        if (escape != std::wstring::npos) {
-            findings.push_back(L"an escape character is shown on row " + std::to_wstring(line) +
-                               L", column " + std::to_wstring(escape) +
-                               L": control sequences reached the window as text");
-        }
-    }
-    const std::wstring first_row = rows.empty() ? L"" : rows.front();
-    if (first_row != L"KALMERIDO") {
-        findings.push_back(L"the first row is \"" + first_row + L"\", not the banner KALMERIDO");
-    }
-    const std::wstring heading_of_a = L"Por favor, vaya introduciendo números para la matriz A.";
-    if (find_rows(rows, {heading_of_a}) == rows.size()) {
-        findings.push_back(L"no row reads \"" + heading_of_a + L"\" (the letters are not right)");
-    }
-    if (find_rows(rows, {L"SUMA:", L" 6  8", L" 10  12"}) == rows.size()) {
-        findings.push_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
-    }
     for (std::size_t line = 0; line < rows.size() || line < expected.size(); ++line) {
         const std::wstring shown = line < rows.size() ? rows[line] : L"";
         const std::wstring wanted = line < expected.size() ? expected[line] : L"";
         if (shown != wanted) {
-            findings.push_back(difference(line, shown, wanted));
+            report.findings.push_back(L"row " + std::to_wstring(line) + L" shows \"" + shown +
+                                      L"\" where \"" + wanted + L"\" belongs");
+            return;
+        }
+    }
+}
+
+// The sum of the 2×2 cases, as the window shows it.
+const std::vector<std::wstring> sum_rows{L"SUMA:", L" 6  8", L" 10  12"};
+
+// --- Starting the program ----------------------------------------------
+
+struct started_program {
+    HANDLE process;  // nullptr when it could not be started
+    HANDLE input;    // its console's input and screen, for typing and reading
+    HANDLE output;
+    std::wstring failure;
+};
+
+void close_program(started_program& program) {
+    for (HANDLE* handle : {&program.process, &program.input, &program.output}) {
+        if (*handle != nullptr) {
+            CloseHandle(*handle);
+            *handle = nullptr;
+        }
+    }
+}
+
+HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherited) {
+    HANDLE const handle =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    inherited, OPEN_EXISTING, 0, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+started_program start_process(const std::wstring& program, DWORD flags, STARTUPINFOW& startup) {
+    PROCESS_INFORMATION process{};
+    std::wstring command_line = L"\"" + program + L"\"";
+    if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
+                       (startup.dwFlags & STARTF_USESTDHANDLES) != 0 ? TRUE : FALSE, flags, nullptr,
+                       nullptr, &startup, &process) == 0) {
+        return {nullptr, nullptr, nullptr,
+                L"the program cannot be started (CreateProcessW, error " +
+                    std::to_wstring(GetLastError()) + L")"};
+    }
+    CloseHandle(process.hThread);
+    return {process.hProcess, nullptr, nullptr, {}};
+}
+
+// The program on this console, shared with this test program: its standard
+// input is `input` (the console's when null), its output the console.
+started_program start_on_this_console(const std::wstring& program, HANDLE input) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    started_program started{
+        nullptr, open_console(L"CONIN$", &inherited), open_console(L"CONOUT$", &inherited), {}};
+    if (started.input == nullptr || started.output == nullptr) {
+        close_program(started);
+        started.failure = L"this console cannot be opened (CONIN$, CONOUT$)";
+        return started;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input != nullptr ? input : started.input;
+    startup.hStdOutput = started.output;
+    startup.hStdError = started.output;
+    // Whatever a run before left unread is not this run's input.
+    FlushConsoleInputBuffer(started.input);
+    const started_program process = start_process(program, 0, startup);
+    started.process = process.process;
+    started.failure = process.failure;
+    if (started.process == nullptr) {
+        close_program(started);
+    }
+    return started;
+}
+
+// The window of the console the program was started on, found by its title
+// (the program's name, as it was started) among the console windows that
+// are shown, this one's aside.
+HWND console_window_of(const std::wstring& program) {
+    wchar_t window_class[128] = {};
+    if (GetClassNameW(GetConsoleWindow(), window_class, 128) == 0) {
+        return nullptr;
+    }
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, window_class, nullptr)) != nullptr) {
+        wchar_t title[MAX_PATH + 1] = {};
+        GetWindowTextW(window, title, MAX_PATH + 1);
+        if (window != GetConsoleWindow() && IsWindowVisible(window) != 0 && program == title) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the window's caret has left the top left corner, where it stands
+// until the program writes.
+bool caret_has_moved(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) != 0 &&
+           thread.hwndCaret != nullptr && (thread.rcCaret.left != 0 || thread.rcCaret.top != 0);
+}
+
+// The program on a console of its own, as Explorer starts it. This program
+// then leaves its own console for the program's, to type and to read there:
+// but only once the program has written, which it does after it has looked
+// whether its console is its own. Until then the program's window is only
+// watched from outside: its caret, which the console moves as the program
+// writes. (Wine's console answers a handle of another console as if it were
+// the caller's own, so handles taken from the program cannot stand in for
+// attaching.) This is the last case: this console is left for good.
+started_program start_on_its_own_console(const std::wstring& program) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USECOUNTCHARS;
+    startup.dwXCountChars = static_cast<DWORD>(window_size.X);
+    startup.dwYCountChars = static_cast<DWORD>(window_size.Y);
+    started_program started = start_process(program, CREATE_NEW_CONSOLE, startup);
+    if (started.process == nullptr) {
+        return started;
+    }
+    bool written = false;
+    for (DWORD waited = 0; !written && waited < wait_limit_ms; waited += look_interval_ms) {
+        HWND const window = console_window_of(program);
+        written = window != nullptr && caret_has_moved(window);
+        if (!written && WaitForSingleObject(started.process, look_interval_ms) == WAIT_OBJECT_0) {
             break;
         }
     }
+    if (!written) {
+        started.failure = L"the program wrote nothing on a window of its own within " +
+                          std::to_wstring(wait_limit_ms / 1000) + L" s";
+    } else if (FreeConsole() == 0 || AttachConsole(GetProcessId(started.process)) == 0) {
+        started.failure = L"this program cannot attach to the program's console (AttachConsole)";
+    } else {
+        started.input = open_console(L"CONIN$", nullptr);
+        started.output = open_console(L"CONOUT$", nullptr);
+        if (started.input != nullptr && started.output != nullptr) {
+            return started;
+        }
+        started.failure = L"the program's console cannot be opened (CONIN$, CONOUT$)";
+    }
+    TerminateProcess(started.process, 255);
+    const std::wstring failure = started.failure;
+    close_program(started);
+    started.failure = failure;
+    return started;
+}
+
+// --- Typing and waiting ------------------------------------------------
+
+// `text` as key presses on the console's input, each a key down and a key
+// up: a carriage return as Enter, U+001A as Ctrl+Z, everything else as the
+// character it gives (each half of a pair as one key event, as Windows
+// delivers a character outside the BMP).
+bool type_keys(HANDLE input, const std::wstring& text) {
+    std::vector<INPUT_RECORD> keys;
+    for (const wchar_t c : text) {
+        INPUT_RECORD key{};
+        key.EventType = KEY_EVENT;
+        key.Event.KeyEvent.wRepeatCount = 1;
+        key.Event.KeyEvent.uChar.UnicodeChar = c;
+        if (c == L'\r') {
+            key.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        } else if (c == L'\x1a') {
+            key.Event.KeyEvent.wVirtualKeyCode = 'Z';
+            key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+        }
+        key.Event.KeyEvent.wVirtualScanCode =
+            static_cast<WORD>(MapVirtualKeyW(key.Event.KeyEvent.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+        key.Event.KeyEvent.bKeyDown = TRUE;
+        keys.push_back(key);
+        key.Event.KeyEvent.bKeyDown = FALSE;
+        keys.push_back(key);
+    }
+    DWORD written = 0;
+    return WriteConsoleInputW(input, keys.data(), static_cast<DWORD>(keys.size()), &written) != 0 &&
+           written == keys.size();
+}
+
+// The text left of the cursor on the cursor's row, and where the cursor is.
+bool text_before_cursor(HANDLE output, std::wstring& text, COORD& cursor) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(output, &info) == 0) {
+        return false;
+    }
+    cursor = info.dwCursorPosition;
+    text.assign(static_cast<std::size_t>(cursor.X), L' ');
+    DWORD got = 0;
+    if (cursor.X > 0 &&
+        ReadConsoleOutputCharacterW(output, text.data(), static_cast<DWORD>(cursor.X),
+                                    COORD{0, cursor.Y}, &got) == 0) {
+        return false;
+    }
+    text.resize(got);
+    return true;
+}
+
+bool same_place(COORD a, COORD b) {
+    return a.X == b.X && a.Y == b.Y;
+}
+
+// Waits until the cursor stands right after `prompt` somewhere else than
+// `after` (where the last answer was typed: the same prompt may come twice
+// running), and reports where; or reports why not: the program ended, the
+// limit passed, the window could not be read.
+bool wait_for_prompt(const started_program& program, const std::wstring& prompt, COORD& after,
+                     std::wstring& failure) {
+    for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
+        std::wstring text;
+        COORD cursor{};
+        if (!text_before_cursor(program.output, text, cursor)) {
+            failure = L"the window cannot be read (GetConsoleScreenBufferInfo)";
+            return false;
+        }
+        if (text == prompt && !same_place(cursor, after)) {
+            after = cursor;
+            return true;
+        }
+        if (WaitForSingleObject(program.process, look_interval_ms) == WAIT_OBJECT_0) {
+            failure = L"the program ended before it showed \"" + prompt + L"\"";
+            return false;
+        }
+    }
+    failure = L"\"" + prompt + L"\" was not shown within " + std::to_wstring(wait_limit_ms / 1000) +
+              L" s";
+    return false;
+}
+
+// Waits until some row of the window is `row`, or the program ends, or the
+// limit passes; true when the row is shown.
+bool wait_for_row(const started_program& program, const std::wstring& row) {
+    for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
+        std::vector<std::wstring> rows;
+        std::wstring failure;
+        if (read_window(program.output, rows, failure) && shows_row(rows, row)) {
+            return true;
+        }
+        if (WaitForSingleObject(program.process, look_interval_ms) == WAIT_OBJECT_0) {
+            // What it wrote last may have come after the last look.
+            return read_window(program.output, rows, failure) && shows_row(rows, row);
+        }
+    }
+    return false;
+}
+
+// Waits for the program's end, within the limit, and for its status; it is
+// stopped when it does not end.
+bool wait_for_end(const started_program& program, DWORD& status, std::wstring& failure) {
+    if (WaitForSingleObject(program.process, wait_limit_ms) != WAIT_OBJECT_0) {
+        TerminateProcess(program.process, 255);
+        WaitForSingleObject(program.process, 5000);
+        failure = L"the program did not end within " + std::to_wstring(wait_limit_ms / 1000) +
+                  L" s (stopped)";
+        return false;
+    }
+    if (GetExitCodeProcess(program.process, &status) == 0) {
+        failure = L"the program's exit status cannot be obtained";
+        return false;
+    }
+    return true;
+}
+
+void expect_status(const started_program& program, DWORD wanted, case_report& report) {
+    DWORD status = 0;
+    std::wstring failure;
+    if (!wait_for_end(program, status, failure)) {
+        report.findings.push_back(failure);
+    } else if (status != wanted) {
+        report.findings.push_back(L"the program ended with status " + std::to_wstring(status) +
+                                  L", not " + std::to_wstring(wanted));
+    }
+}
+
+void read_rows(HANDLE output, case_report& report) {
+    std::wstring failure;
+    if (!read_window(output, report.rows, failure)) {
+        report.findings.push_back(failure);
+    }
+}
+
+// One prompt of a dialogue and the answer typed at it (Enter added).
+struct typed_answer {
+    std::wstring prompt;
+    std::wstring answer;
+};
+
+// Types each answer once its prompt is on the window; false, with the
+// finding, when a prompt did not come.
+bool type_answers(const started_program& program, const std::vector<typed_answer>& answers,
+                  case_report& report) {
+    COORD after{-1, -1};
+    for (const typed_answer& step : answers) {
+        std::wstring failure;
+        if (!wait_for_prompt(program, step.prompt, after, failure)) {
+            report.findings.push_back(failure);
+            return false;
+        }
+        if (!type_keys(program.input, step.answer + L"\r")) {
+            report.findings.push_back(L"the answer \"" + step.answer +
+                                      L"\" cannot be typed (WriteConsoleInputW)");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::wstring cell_prompt(int first, int second) {
+    return L"Introduce número para la casilla (" + std::to_wstring(first) + L", " +
+           std::to_wstring(second) + L"): ";
+}
+
+// The cells of the 2×2 cases, 1 to 8, at their prompts: A's as (row,
+// column), B's as (column, row).
+std::vector<typed_answer> cells_of_2x2() {
+    std::vector<typed_answer> answers;
+    int value = 1;
+    for (const bool matrix_b : {false, true}) {
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                answers.push_back({matrix_b ? cell_prompt(column, row) : cell_prompt(row, column),
+                                   std::to_wstring(value++)});
+            }
+        }
+    }
+    return answers;
+}
+
+// --- The cases ---------------------------------------------------------
+
+void prepare_this_console(HANDLE console) {
+    SetConsoleScreenBufferSize(console, window_size);
+}
+
+void piped_case(const std::wstring& program, const std::wstring& case_path, HANDLE console,
+                case_report& report) {
+    std::string answers;
+    std::string expected_output;
+    std::string expected_status;
+    if (!read_whole_file(case_path + L".in", answers) ||
+        !read_whole_file(case_path + L".out", expected_output) ||
+        !read_whole_file(case_path + L".status", expected_status)) {
+        report.findings.push_back(L"the case " + case_path +
+                                  L" (.in, .out, .status) cannot be read");
+        return;
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE answers_read = nullptr;
+    HANDLE answers_write = nullptr;
+    if (CreatePipe(&answers_read, &answers_write, &inherited,
+                   static_cast<DWORD>(answers.size() + 4096)) == 0) {
+        report.findings.emplace_back(L"no pipe for the answers (CreatePipe)");
+        return;
+    }
+    SetHandleInformation(answers_write, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;
+    const bool answers_written =
+        WriteFile(answers_write, answers.data(), static_cast<DWORD>(answers.size()), &written,
+                  nullptr) != 0 &&
+        written == answers.size();
+    CloseHandle(answers_write);  // the program then reads to the end of its input
+    if (!answers_written) {
+        CloseHandle(answers_read);
+        report.findings.emplace_back(L"the answers cannot be written into the pipe");
+        return;
+    }
+
+    const std::wstring line = std::wstring(earlier_line) + L"\n";
+    DWORD shown = 0;
+    WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &shown, nullptr);
+    started_program started = start_on_this_console(program, answers_read);
+    CloseHandle(answers_read);
+    if (started.process == nullptr) {
+        report.findings.push_back(started.failure);
+        return;
+    }
+    const std::wstring status_wanted = first_line(from_utf8(expected_status));
+    expect_status(started, static_cast<DWORD>(std::wcstoul(status_wanted.c_str(), nullptr, 10)),
+                  report);
+    read_rows(started.output, report);
+    close_program(started);
+
+    const std::vector<std::wstring>& rows = report.rows;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].find(earlier_line) != std::wstring::npos) {
+            report.findings.push_back(L"the line written before the program is still on row " +
+                                      std::to_wstring(row) + L": the window was not cleared");
+        }
+        const std::size_t escape = rows[row].find(L'\x1b');
+        if (escape != std::wstring::npos) {
+            report.findings.push_back(
+                L"an escape character is shown on row " + std::to_wstring(row) + L", column " +
+                std::to_wstring(escape) + L": control sequences reached the window as text");
+        }
+    }
+    if (find_rows(rows, sum_rows) == rows.size()) {
+        report.findings.emplace_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
+    }
+    compare_rows(lines_of(from_utf8(expected_output)), report);
+}
+
+// The session after "<!-- sample session -->" in the README, line by line.
+bool sample_session(const std::wstring& readme_path, std::vector<std::wstring>& lines) {
+    std::string bytes;
+    if (!read_whole_file(readme_path, bytes)) {
+        return false;
+    }
+    const std::wstring readme = from_utf8(bytes);
+    const std::wstring marker = L"<!-- sample session -->\n```text\n";
+    const std::size_t start = readme.find(marker);
+    if (start == std::wstring::npos) {
+        return false;
+    }
+    const std::size_t first = start + marker.size();
+    const std::size_t end = readme.find(L"```", first);
+    if (end == std::wstring::npos) {
+        return false;
+    }
+    lines = without_trailing_empty_lines(lines_of(readme.substr(first, end - first)));
+    return true;
+}
+
+void typed_sample_case(const std::wstring& program, const std::wstring& readme_path,
+                       case_report& report) {
+    std::vector<std::wstring> sample;
+    if (!sample_session(readme_path, sample)) {
+        report.findings.push_back(L"no sample session in " + readme_path);
+        return;
+    }
+    // Each line that holds a prompt: what follows its first ": " was typed.
+    std::vector<typed_answer> answers;
+    for (const std::wstring& line : sample) {
+        const std::size_t prompt_end = line.find(L": ");
+        if (prompt_end != std::wstring::npos) {
+            answers.push_back({line.substr(0, prompt_end + 2), line.substr(prompt_end + 2)});
+        }
+    }
+    started_program started = start_on_this_console(program, nullptr);
+    if (started.process == nullptr) {
+        report.findings.push_back(started.failure);
+        return;
+    }
+    if (type_answers(started, answers, report)) {
+        // A shared console is not held: the program ends after the sum,
+        // and nothing more is written.
+        expect_status(started, 0, report);
+        read_rows(started.output, report);
+        compare_rows(sample, report);
+    } else {
+        TerminateProcess(started.process, 255);
+        read_rows(started.output, report);
+    }
+    close_program(started);
+}
+
+void not_a_number_case(const std::wstring& program, case_report& report) {
+    const std::wstring letters = L"ñá";
+    const std::wstring emoji = L"\U0001F600";
+    std::vector<typed_answer> answers{
+        {size_question, letters}, {size_asked_again, emoji}, {size_asked_again, L"2"}};
+    for (const typed_answer& cell : cells_of_2x2()) {
+        answers.push_back(cell);
+    }
+    started_program started = start_on_this_console(program, nullptr);
+    if (started.process == nullptr) {
+        report.findings.push_back(started.failure);
+        return;
+    }
+    const bool typed = type_answers(started, answers, report);
+    if (typed) {
+        expect_status(started, 0, report);
+    } else {
+        TerminateProcess(started.process, 255);
+    }
+    read_rows(started.output, report);
+    close_program(started);
+    if (typed) {
+        const std::vector<std::wstring>& rows = report.rows;
+        if (!shows_row(rows, size_question + letters)) {
+            report.findings.push_back(L"no row reads \"" + std::wstring(size_question) + letters +
+                                      L"\" (the letters as typed)");
+        }
+        if (find_rows(rows, sum_rows) == rows.size()) {
+            report.findings.emplace_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
+        }
+    }
+}
+
+void end_of_input_case(const std::wstring& program, case_report& report) {
+    started_program started = start_on_this_console(program, nullptr);
+    if (started.process == nullptr) {
+        report.findings.push_back(started.failure);
+        return;
+    }
+    const std::vector<typed_answer> answers{
+        {size_question, L"2"}, {cell_prompt(0, 0), L"1"}, {cell_prompt(0, 1), L"\x1a"}};
+    if (type_answers(started, answers, report)) {
+        expect_status(started, 2, report);
+    } else {
+        TerminateProcess(started.process, 255);
+    }
+    read_rows(started.output, report);
+    close_program(started);
+    if (!shows_row(report.rows, input_ended_line)) {
+        report.findings.push_back(L"no row reads \"" + std::wstring(input_ended_line) + L"\"");
+    }
+}
+
+void console_of_its_own_case(const std::wstring& program, case_report& report) {
+    started_program started = start_on_its_own_console(program);
+    if (started.process == nullptr) {
+        report.findings.push_back(started.failure);
+        return;
+    }
+    std::vector<typed_answer> answers{{size_question, L"2"}};
+    for (const typed_answer& cell : cells_of_2x2()) {
+        answers.push_back(cell);
+    }
+    if (!type_answers(started, answers, report)) {
+        TerminateProcess(started.process, 255);
+    } else if (!wait_for_row(started, closing_line)) {
+        report.findings.push_back(
+            WaitForSingleObject(started.process, 0) == WAIT_OBJECT_0
+                ? L"the program ended after the sum without the closing line: its window closes "
+                  L"with it"
+                : L"the closing line was not shown within " +
+                      std::to_wstring(wait_limit_ms / 1000) + L" s");
+    } else if (WaitForSingleObject(started.process, 0) == WAIT_OBJECT_0) {
+        report.findings.emplace_back(L"the program showed the closing line, but did not wait");
+    } else if (!type_keys(started.input, L"\r")) {
+        report.findings.emplace_back(L"Enter cannot be typed (WriteConsoleInputW)");
+    } else {
+        expect_status(started, 0, report);
+    }
+    read_rows(started.output, report);
+    const std::vector<std::wstring>& rows = report.rows;
+    if (find_rows(rows, sum_rows) == rows.size()) {
+        report.findings.emplace_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
+    }
+    if (WaitForSingleObject(started.process, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(started.process, 255);
+        WaitForSingleObject(started.process, 5000);
+    }
+    close_program(started);
 }
 
 // ESC as <ESC>, so that the report shows where the window had one.
@@ -265,19 +755,24 @@ std::wstring visible(const std::wstring& row) {
     return shown;
 }
 
-bool write_report(const wchar_t* path, const window_report& report) {
+bool write_report(const wchar_t* path, const std::vector<case_report>& reports) {
     std::wstring text;
-    for (const std::wstring& finding : report.findings) {
-        text += finding;
-        text += L"\n";
+    bool passed = true;
+    for (const case_report& report : reports) {
+        text += report.name + (report.findings.empty() ? L": passed\n" : L": failed\n");
+        if (report.findings.empty()) {
+            continue;
+        }
+        passed = false;
+        for (const std::wstring& finding : report.findings) {
+            text += L"    " + finding + L"\n";
+        }
+        text += L"    the window's rows:\n";
+        for (const std::wstring& row : report.rows) {
+            text += L"    |" + visible(row) + L"\n";
+        }
     }
-    text += L"the window's rows:\n";
-    for (const std::wstring& row : report.rows) {
-        text += L"|";
-        text += visible(row);
-        text += L"\n";
-    }
-    text += report.findings.empty() ? L"passed\n" : L"failed\n";
+    text += passed ? L"passed\n" : L"failed\n";
     const std::string bytes = to_utf8(text);
     HANDLE const file =
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -298,47 +793,37 @@ bool write_report(const wchar_t* path, const window_report& report) {
 int wmain(int argc, wchar_t** argv);
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        (void)std::fputs("usage: console_window_check PROGRAM CASE REPORT\n", stderr);
+    if (argc != 5) {
+        (void)std::fputs("usage: console_window_check PROGRAM CASE README REPORT\n", stderr);
         return 2;
     }
     const std::wstring program = argv[1];
-    const std::wstring case_path = argv[2];
-
-    window_report report;
-    std::vector<std::wstring>& findings = report.findings;
-    std::string answers;
-    std::string expected_output;
-    std::string expected_status;
+    std::vector<case_report> reports;
     HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    if (!read_whole_file(case_path + L".in", answers) ||
-        !read_whole_file(case_path + L".out", expected_output) ||
-        !read_whole_file(case_path + L".status", expected_status)) {
-        findings.push_back(L"the case " + case_path + L" (.in, .out, .status) cannot be read");
-    } else if (GetConsoleMode(console, &mode) == 0) {
-        findings.emplace_back(L"standard output is no console: wineconsole opened no window");
+    if (GetConsoleMode(console, &mode) == 0) {
+        reports.push_back(
+            {L"window", {L"standard output is no console: wineconsole opened no window"}, {}});
     } else {
-        const std::wstring line = std::wstring(earlier_line) + L"\n";
-        DWORD shown = 0;
-        WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &shown, nullptr);
-        const program_run run = run_on_console(program, answers);
-        const std::wstring status_wanted = first_line(from_utf8(expected_status));
-        if (!run.ended) {
-            findings.push_back(run.failure);
-        } else if (std::to_wstring(run.status) != status_wanted) {
-            findings.push_back(L"the program ended with status " + std::to_wstring(run.status) +
-                               L", not " + status_wanted);
-        }
-        std::wstring failure;
-        if (read_window(console, report.rows, failure)) {
-            examine_window(lines_of(from_utf8(expected_output)), report);
-        } else {
-            findings.push_back(failure);
-        }
+        prepare_this_console(console);
+        reports.push_back({L"piped answers", {}, {}});
+        piped_case(program, argv[2], console, reports.back());
+        reports.push_back({L"the sample session typed", {}, {}});
+        typed_sample_case(program, argv[3], reports.back());
+        reports.push_back({L"Ctrl+Z at a cell prompt", {}, {}});
+        end_of_input_case(program, reports.back());
+        reports.push_back({L"letters and an emoji at the size question", {}, {}});
+        not_a_number_case(program, reports.back());
+        reports.push_back({L"a console of its own", {}, {}});
+        console_of_its_own_case(program, reports.back());
     }
-    if (!write_report(argv[3], report)) {
+    if (!write_report(argv[4], reports)) {
         return 2;
     }
-    return findings.empty() ? 0 : 1;
+    for (const case_report& report : reports) {
+        if (!report.findings.empty()) {
+            return 1;
+        }
+    }
+    return 0;
 }

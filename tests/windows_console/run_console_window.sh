@@ -1,7 +1,7 @@
 #!/bin/sh
 # The program on a real console window: wineconsole's window on an X display
 # of this test's own (Xvfb), read back by console_window_check.exe.
-#     run_console_window.sh WINE_RUN PREFIX CHECK PROGRAM CASE
+#     run_console_window.sh WINE_RUN PREFIX CHECK PROGRAM CASE README
 #
 # A Wine session draws its windows on the display it was started with, so
 # the prefix's session is stopped before (it may have been started with no
@@ -10,7 +10,7 @@
 # the other tests expect to find it. Every wait has a limit; the display is
 # stopped whatever the outcome.
 set -u
-wine_run=$1 prefix=$2 check=$3 program=$4 case=$5
+wine_run=$1 prefix=$2 check=$3 program=$4 case=$5 readme=$6
 
 fail() {
     printf 'console_window: %s\n' "$*"
@@ -63,20 +63,21 @@ export DISPLAY LANG=C.UTF-8
 # Windows names for the files (this first Wine process also starts the
 # session, on this display; a fresh prefix is created first).
 timeout -k 5 60 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case" \
-    "$work/report" >"$work/paths" 2>"$work/wine.log" ||
+    "$readme" "$work/report" >"$work/paths" 2>"$work/wine.log" ||
     fail "winepath gave no Windows names: $(cat "$work/wine.log")"
 {
     IFS= read -r check_name && IFS= read -r program_name && IFS= read -r case_name &&
-        IFS= read -r report_name
+        IFS= read -r readme_name && IFS= read -r report_name
 } <<EOF_PATHS || fail "winepath gave no Windows names: $(cat "$work/paths")"
 $(tr -d '\r' <"$work/paths")
 EOF_PATHS
 
-timeout -k 5 45 sh "$wine_run" "$prefix" wineconsole "$check_name" "$program_name" \
-    "$case_name" "$report_name" >"$work/wine.log" 2>&1
+# Five runs, each wait of the check within 30 s.
+timeout -k 5 180 sh "$wine_run" "$prefix" wineconsole "$check_name" "$program_name" \
+    "$case_name" "$readme_name" "$report_name" >"$work/wine.log" 2>&1
 status=$?
 if [ ! -s "$work/report" ]; then
-    [ "$status" -eq 124 ] && fail "wineconsole did not end within 45 s (stopped)"
+    [ "$status" -eq 124 ] && fail "wineconsole did not end within 180 s (stopped)"
     fail "the check wrote no report (wineconsole status $status): $(cat "$work/wine.log")"
 fi
 cat "$work/report"

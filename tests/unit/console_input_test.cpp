@@ -1,0 +1,149 @@
+#include "console_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a run of console reads turned into: the UTF-8 handed on, whether a
+// Ctrl+Z line ended the input, and how many units were used up to then.
+struct typed_result {
+    std::string utf8;
+    bool ended = false;
+    std::size_t units_used = 0;
+};
+
+// How the units reach the conversion: reads of at most `read_units` units
+// each, converted into blocks of `room` bytes.
+struct read_plan {
+    std::size_t read_units;
+    std::size_t room;
+};
+
+// Feeds `typed` to the conversion as the plan says (every unit of a read
+// converted before the next read, as the reader does), until the units are
+// through or the input has ended.
+typed_result convert_typed(const std::u16string& typed, read_plan plan) {
+    const std::size_t read_units = plan.read_units;
+    const std::size_t room = plan.room;
+    console_line_state state;
+    typed_result result;
+    std::vector<char> block(room);
+    std::size_t next = 0;
+    while (next < typed.size() && !result.ended) {
+        const std::size_t end = next + read_units < typed.size() ? next + read_units : typed.size();
+        while (next < end && !result.ended) {
+            const console_conversion done =
+                convert_console_units(state, typed.data() + next, end - next, block.data(), room);
+            EXPECT_LE(done.bytes_written, room);
+            if (done.units_used == 0 && !done.input_ended) {
+                ADD_FAILURE() << "no unit used with " << room << " bytes of room";
+                return result;
+            }
+            result.utf8.append(block.data(), done.bytes_written);
+            result.ended = done.input_ended;
+            next += done.units_used;
+        }
+    }
+    result.units_used = next;
+    return result;
+}
+
+std::size_t whole_room(const std::u16string& typed) {
+    return console_utf8_room(typed.size());
+}
+
+struct conversion_case {
+    const char* name;
+    std::u16string typed;
+    std::string utf8;
+    bool ended;
+    std::size_t units_used;  // before the input ended; all of them otherwise
+};
+
+const std::u16string long_line = std::u16string(10000, u'7') + u"\r\n";
+
+const conversion_case conversion_cases[] = {
+    {"an answer and Enter", u"12\r\n", "12\n", false, 4},
+    {"letters outside ASCII", u"\u00f1\u00e1\r\n", "\xc3\xb1\xc3\xa1\n", false, 4},
+    {"a character of three bytes", u"\u20ac5\r\n",
+     "\xe2\x82\xac"
+     "5\n",
+     false, 4},
+    {"an emoji, a surrogate pair", u"\U0001F600\r\n", "\xf0\x9f\x98\x80\n", false, 4},
+    {"a carriage return with no line feed stays", u"1\r2\r\n", "1\r2\n", false, 5},
+    {"a line feed alone", u"3\n4\n", "3\n4\n", false, 4},
+    {"a first half with no second",
+     u"\xd83d"
+     u"A\r\n",
+     "\xef\xbf\xbd"
+     "A\n",
+     false, 4},
+    {"a second half with no first", u"\xde00\r\n", "\xef\xbf\xbd\n", false, 3},
+    {"two first halves, then a pair", u"\xd83d\U0001F600", "\xef\xbf\xbd\xf0\x9f\x98\x80", false,
+     3},
+    {"a NUL typed is a NUL", std::u16string(u"5\0\r\n", 4), std::string("5\0\n", 3), false, 4},
+    {"Ctrl+Z first on the line ends the input", u"\x1a\r\n", "", true, 3},
+    {"what comes before a Ctrl+Z line is kept, what follows is left", u"5\r\n\x1a\r\n7\r\n", "5\n",
+     true, 6},
+    {"the rest of a Ctrl+Z line goes with it",
+     u"\x1a"
+     u"9\r\n8\r\n",
+     "", true, 4},
+    {"Ctrl+Z after the first character is a character", u"1\x1a\r\n", "1\x1a\n", false, 4},
+    {"Ctrl+Z after a carriage return alone is a character", u"1\r\x1a\r\n", "1\r\x1a\n", false, 5},
+    {"a line longer than any read", long_line, std::string(10000, '7') + "\n", false, 10002},
+};
+
+TEST(ConsoleInput, TypedUnitsArriveAsUtf8WithTheRuntimesLineEnds) {
+    for (const conversion_case& c : conversion_cases) {
+        SCOPED_TRACE(c.name);
+        const typed_result whole = convert_typed(c.typed, {c.typed.size(), whole_room(c.typed)});
+        EXPECT_EQ(whole.utf8, c.utf8);
+        EXPECT_EQ(whole.ended, c.ended);
+        EXPECT_EQ(whole.units_used, c.units_used);
+    }
+}
+
+// The console returns as much of a line as the read has room for: a cut
+// may fall between a carriage return and its line feed, between the halves
+// of a pair, or inside a Ctrl+Z line. Cut at every place, and into blocks too
+// small for more than one character, every case gives the same.
+TEST(ConsoleInput, ReadsCutAnywhereGiveTheSameBytes) {
+    for (const conversion_case& c : conversion_cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t longest = c.typed.size() < 64 ? c.typed.size() : 64;
+        for (std::size_t read_units = 1; read_units <= longest; ++read_units) {
+            SCOPED_TRACE(read_units);
+            const typed_result cut = convert_typed(c.typed, {read_units, whole_room(c.typed)});
+            EXPECT_EQ(cut.utf8, c.utf8);
+            EXPECT_EQ(cut.ended, c.ended);
+        }
+        // The least room that takes any one unit with what waits before it.
+        const typed_result small = convert_typed(c.typed, {4096, 7});
+        EXPECT_EQ(small.utf8, c.utf8);
+        EXPECT_EQ(small.ended, c.ended);
+        EXPECT_EQ(small.units_used, c.units_used);
+    }
+}
+
+// After the Ctrl+Z line the state is that of a new line: the next line is
+// converted as at the start (the closing wait of a console window reads on).
+TEST(ConsoleInput, AfterACtrlZLineTheNextLineStartsAfresh) {
+    console_line_state state;
+    const std::u16string typed = u"\x1a\r\n\x1a\r\n";
+    char block[console_utf8_room(6)];
+    const console_conversion first =
+        convert_console_units(state, typed.data(), typed.size(), block, sizeof block);
+    ASSERT_TRUE(first.input_ended);
+    ASSERT_EQ(first.units_used, 3U);
+    const console_conversion second =
+        convert_console_units(state, typed.data() + 3, 3, block, sizeof block);
+    EXPECT_TRUE(second.input_ended);
+    EXPECT_EQ(second.bytes_written, 0U);
+}
+
+}  // namespace
