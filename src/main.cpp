@@ -73,8 +73,7 @@ int main() {
 
     static char output_buffer[output_block];
     static char input_buffer[input_block];
-    text_output out =
-        output_through(standard_output_writer(), nullptr, output_buffer, sizeof output_buffer);
+    text_output out = output_through(standard_output_writer(), nullptr, output_buffer);
     text_input in =
         input_through(standard_input_reader(), nullptr, input_buffer, sizeof input_buffer, &out);
 

@@ -4,10 +4,6 @@
 
 #include "decimal_format.hpp"
 
-text_output output_through(block_writer writer, void* context, char* buffer, std::size_t capacity) {
-    return text_output{writer, context, buffer, capacity, 0, false};
-}
-
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output) {
     return text_input{reader, context, buffer, capacity, 0, 0, false, pending_output};
@@ -21,32 +17,27 @@ bool flush_output(text_output& out) {
     return !out.failed;
 }
 
+char* reserve_output_after_writing_out(text_output& out, std::size_t size) {
+    // After a failure the buffer is still lent out, and emptied unwritten.
+    flush_output(out);
+    return size <= out.capacity ? out.buffer : nullptr;
+}
+
 void write_bytes(text_output& out, const char* data, std::size_t size) {
-    if (out.failed) {
+    if (char* const room = reserve_output(out, size)) {
+        std::memcpy(room, data, size);
+        commit_output(out, room + size);
         return;
     }
-    if (size > out.capacity - out.used) {
-        if (!flush_output(out)) {
-            return;
-        }
-        if (size >= out.capacity) {
-            if (!out.write_block(out.context, data, size)) {
-                out.failed = true;
-            }
-            return;
-        }
+    // Larger than the whole buffer, which is now empty: written as it is.
+    if (!out.failed && !out.write_block(out.context, data, size)) {
+        out.failed = true;
     }
-    std::memcpy(out.buffer + out.used, data, size);
-    out.used += size;
 }
 
 void write_decimal(text_output& out, std::int64_t value) {
-    if (char* const room = output_room(out, longest_decimal)) {
-        commit_output(out, format_decimal(room, value));
-        return;
-    }
-    char digits[longest_decimal];
-    write_bytes(out, digits, static_cast<std::size_t>(format_decimal(digits, value) - digits));
+    static_assert(longest_decimal <= least_output_capacity);
+    commit_output(out, format_decimal(reserve_output(out, longest_decimal), value));
 }
 
 bool refill_input(text_input& in) {

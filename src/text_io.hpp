@@ -6,6 +6,10 @@
 // everything pending on the linked output is written out, so a prompt is on
 // the screen (or in the pipe) before its answer is awaited.
 //
+// Text enters the output buffer one way: reserve_output gives room for it,
+// the caller places it there and commit_output hands it over. Only this unit
+// knows how full the buffer is and whether a write has failed.
+//
 // Nothing here allocates, throws or looks at the locale. A failed write is
 // remembered in `failed`; later writes are dropped, so callers check it at
 // the points where the dialogue would go on.
@@ -37,9 +41,18 @@ struct text_input {
     text_output* pending_output;  // written out before every read; may be null
 };
 
+// The least output buffer: room for the longest text placed in one piece
+// (a cell prompt, see matrix_dialogue.cpp), with some to spare.
+constexpr std::size_t least_output_capacity = 128;
+
 // Streams with empty buffers over `writer` and `reader`, which are called
-// with `context`.
-text_output output_through(block_writer writer, void* context, char* buffer, std::size_t capacity);
+// with `context`. An output buffer is an array of at least
+// least_output_capacity bytes, which the compiler checks.
+template <std::size_t Capacity>
+text_output output_through(block_writer writer, void* context, char (&buffer)[Capacity]) {
+    static_assert(Capacity >= least_output_capacity, "an output buffer below the least capacity");
+    return text_output{writer, context, buffer, Capacity, 0, false};
+}
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output);
 
@@ -53,12 +66,18 @@ inline void write_text(text_output& out, std::string_view text) {
 // Signed decimal, no padding, no leading zeros (as "%d" writes it).
 void write_decimal(text_output& out, std::int64_t value);
 
-// Formatting in place, for text assembled from many small parts: when
-// output_room returns a pointer, up to `size` bytes may be placed there and
-// handed over with commit_output. It returns null when fewer bytes are free
-// or a write has failed; the caller then falls back on write_bytes.
-inline char* output_room(text_output& out, std::size_t size) {
-    return !out.failed && out.capacity - out.used >= size ? out.buffer + out.used : nullptr;
+// Room for `size` bytes after the pending output, where text is placed and
+// then handed over with commit_output (up to where it ends). When fewer
+// bytes are free, what is pending is written out first. Room is given for
+// any size up to the buffer's capacity, so always up to
+// least_output_capacity; null only for a larger size. Once a write has
+// failed, what is placed is dropped.
+char* reserve_output_after_writing_out(text_output& out, std::size_t size);
+inline char* reserve_output(text_output& out, std::size_t size) {
+    if (out.capacity - out.used >= size) {
+        return out.buffer + out.used;
+    }
+    return reserve_output_after_writing_out(out, size);
 }
 inline void commit_output(text_output& out, const char* end) {
     out.used = static_cast<std::size_t>(end - out.buffer);

@@ -119,8 +119,8 @@ std::string check_read_number(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::size_t written = 0;
-    char output_buffer[8];
-    text_output out{count_block, &written, output_buffer, sizeof output_buffer, 0, false};
+    char output_buffer[least_output_capacity];
+    text_output out = output_through(count_block, &written, output_buffer);
     memory_source source{bytes, 0, chunk};
     text_input in = memory_input(source, buffer, capacity, &out);
     watched_reader reader{in.read_block, in.context, &out, false};

@@ -31,7 +31,7 @@ text_input memory_input(memory_source& source, char* buffer, std::size_t capacit
 }
 
 void open_memory_output(memory_output& sink) {
-    sink.out = output_through(append_block, &sink.written, sink.buffer, sizeof sink.buffer);
+    sink.out = output_through(append_block, &sink.written, sink.buffer);
 }
 
 void open_memory_streams(memory_streams& streams, std::string_view input, std::size_t chunk) {

@@ -22,7 +22,7 @@ text_input memory_input(memory_source& source, char* buffer, std::size_t capacit
 // Output whose every written block is appended to `written`.
 struct memory_output {
     std::string written;
-    char buffer[64];
+    char buffer[least_output_capacity];
     text_output out;
 };
 

@@ -132,13 +132,13 @@ bool refuse_block(void* /*context*/, const char* /*data*/, std::size_t /*size*/)
 // failed: no more is read (the read would first write out the output) and
 // the digits so far are not taken for the answer.
 TEST(EntryRule, AnAnswerCutShortByFailedOutputIsNoAnswer) {
-    char out_buffer[8];
-    text_output out = output_through(refuse_block, nullptr, out_buffer, sizeof out_buffer);
+    char out_buffer[least_output_capacity];
+    text_output out = output_through(refuse_block, nullptr, out_buffer);
     memory_source source{"34\n", 0, 0};
     char in_buffer[16] = "12";
     text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
     in.end = 2;  // "12" was read before the output failed
-    write_text(out, "a prompt that does not fit");
+    write_text(out, std::string(least_output_capacity + 1, '?'));  // a prompt that does not fit
     ASSERT_TRUE(out.failed);
     std::int32_t target = before;
     EXPECT_EQ(read_number(in, target), run_outcome::output_failed);

@@ -205,8 +205,8 @@ TEST_F(DescriptorCalls, AReadErrorIsTheEndOfInput) {
 
 TEST_F(DescriptorCalls, OutputWrittenOneByteAtATimeArrivesWhole) {
     script.answers = {moves(1)};
-    char buffer[8];
-    text_output out = output_through(standard_output_writer(), nullptr, buffer, sizeof buffer);
+    char buffer[least_output_capacity];
+    text_output out = output_through(standard_output_writer(), nullptr, buffer);
     write_text(out, cell_line);
     write_decimal(out, -5);
     ASSERT_TRUE(flush_output(out));
@@ -215,8 +215,8 @@ TEST_F(DescriptorCalls, OutputWrittenOneByteAtATimeArrivesWhole) {
 
 TEST_F(DescriptorCalls, AWriteErrorFailsTheOutput) {
     script.answers = {moves(2), fails(EIO)};
-    char buffer[8];
-    text_output out = output_through(standard_output_writer(), nullptr, buffer, sizeof buffer);
+    char buffer[least_output_capacity];
+    text_output out = output_through(standard_output_writer(), nullptr, buffer);
     write_text(out, "12345");
     EXPECT_FALSE(flush_output(out));
     EXPECT_TRUE(out.failed);

@@ -12,9 +12,9 @@
 
 namespace {
 
-// write_decimal formats in place while the buffer has room for the longest
-// number and through write_bytes otherwise: every fill level of the buffer,
-// so that both ways and the change between them are taken.
+// write_decimal formats in place, in room for the longest number, which is
+// found after the pending text or after writing it out: every fill level of
+// the buffer, so that both and the change between them are taken.
 TEST(WriteDecimal, WritesTheSameWhateverRoomIsLeftInTheBuffer) {
     for (std::size_t filled = 0; filled <= sizeof memory_output::buffer; ++filled) {
         SCOPED_TRACE(filled);
@@ -44,34 +44,38 @@ bool log_block(void* context, const char* data, std::size_t size) {
 
 TEST(TextOutput, CollectsWritesIntoBlocks) {
     block_log log;
-    char buffer[8];
-    text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
-    write_text(out, "abc");
-    write_text(out, "defgh");
+    char buffer[least_output_capacity];
+    text_output out = output_through(log_block, &log, buffer);
+    const std::string first(100, 'a');
+    const std::string filling(sizeof buffer - first.size(), 'b');
+    const std::string larger(sizeof buffer + 1, 'L');
+    write_text(out, first);
+    write_text(out, filling);
     EXPECT_TRUE(log.blocks.empty());
-    write_text(out, "ij");          // does not fit: the full buffer goes first
-    write_text(out, "0123456789");  // larger than the buffer: written as it is
+    write_text(out, "ij");    // does not fit: the full buffer goes first
+    write_text(out, larger);  // larger than the buffer: written as it is
     ASSERT_TRUE(flush_output(out));
-    EXPECT_EQ(log.blocks, (std::vector<std::string>{"abcdefgh", "ij", "0123456789"}));
+    EXPECT_EQ(log.blocks, (std::vector<std::string>{first + filling, "ij", larger}));
 }
 
 // A write reaches the writer in two ways: the buffer, once it is full or
 // flushed, and a block larger than the buffer, as it is. A refusal either way
 // is remembered, and everything after it is dropped, numbers too.
 TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
-    for (const std::string first_write : {"abc", "larger than the buffer"}) {
-        SCOPED_TRACE(first_write);
+    for (const std::string& first_write :
+         {std::string("abc"), std::string(least_output_capacity + 1, 'L')}) {
+        SCOPED_TRACE(first_write.size());
         block_log log;
         log.refuse = true;
-        char buffer[4];
-        text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
+        char buffer[least_output_capacity];
+        text_output out = output_through(log_block, &log, buffer);
         write_text(out, first_write);
         if (first_write.size() < sizeof buffer) {
             EXPECT_FALSE(out.failed);
             EXPECT_FALSE(flush_output(out));
         }
         EXPECT_TRUE(out.failed);
-        write_text(out, "more than the buffer holds");
+        write_text(out, std::string(sizeof buffer + 1, 'm'));  // more than the buffer holds
         write_decimal(out, -7);
         EXPECT_FALSE(flush_output(out));
         EXPECT_EQ(log.blocks, std::vector<std::string>{first_write});
@@ -117,8 +121,8 @@ TEST(TextInput, EveryPromptIsWrittenOutBeforeItsAnswerIsAwaited) {
 TEST(TextInput, ReadsNoMoreOnceOutputHasFailed) {
     block_log log;
     log.refuse = true;
-    char out_buffer[64];
-    text_output out{log_block, &log, out_buffer, sizeof out_buffer, 0, false};
+    char out_buffer[least_output_capacity];
+    text_output out = output_through(log_block, &log, out_buffer);
     memory_source source{"5\n", 0, 0};
     char in_buffer[16];
     text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
