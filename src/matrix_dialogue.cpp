@@ -58,7 +58,7 @@ template <typename Cell>
 void print_rows(text_output& out, std::string_view heading, const Cell* const* matrix,
                 std::int32_t size) {
     write_text(out, heading);
-    for (std::int32_t row = 0; row < size && !out.failed; ++row) {
+    for (std::int32_t row = 0; row < size && !output_has_failed(out); ++row) {
         write_row(out, matrix[row], size);
     }
 }
@@ -113,9 +113,6 @@ run_outcome enter_matrix(text_input& in, text_output& out, std::string_view head
             if (outcome != run_outcome::done) {
                 return outcome;
             }
-            if (out.failed) {
-                return run_outcome::output_failed;
-            }
             matrix[row][column] = entry_value;
         }
     }
@@ -146,5 +143,5 @@ run_outcome show_results(text_output& out, const matrix_set& set) {
     print_matrix(out, "\nMatriz B:\n", set.matrix_b, set.size);
     print_matrix(out, "\nSUMA:\n", set.matrix_sum, set.size);
     write_text(out, "\n\n");
-    return out.failed ? run_outcome::output_failed : run_outcome::done;
+    return output_has_failed(out) ? run_outcome::output_failed : run_outcome::done;
 }

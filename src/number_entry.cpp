@@ -150,14 +150,24 @@ run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
     if (!in.ended && in.next == in.end) {
         return run_outcome::output_failed;
     }
-    store_number(number, target);
+    // The rest of the line may be read only after writing out the output;
+    // when that fails the answer is not taken.
     discard_line(in);
+    if (linked_output_failed(in)) {
+        return run_outcome::output_failed;
+    }
+    store_number(number, target);
     return run_outcome::done;
 }
 
 }  // namespace
 
 run_outcome read_number(text_input& in, std::int32_t& target) {
+    // An answer already buffered needs no read, so no write of the output:
+    // its prompt may have failed to be written all the same.
+    if (linked_output_failed(in)) {
+        return run_outcome::output_failed;
+    }
     if (read_buffered_answer(in, target)) {
         return run_outcome::done;
     }
@@ -171,9 +181,6 @@ run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matr
         const run_outcome outcome = read_number(in, answer);
         if (outcome != run_outcome::done) {
             return outcome;
-        }
-        if (out.failed) {
-            return run_outcome::output_failed;
         }
         if (answer >= 2) {
             matrix_size = answer;

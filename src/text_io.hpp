@@ -59,6 +59,11 @@ text_input input_through(block_reader reader, void* context, char* buffer, std::
 // Writes everything pending. Returns false once any write has failed.
 bool flush_output(text_output& out);
 
+// True once a write has failed; everything written since was dropped.
+inline bool output_has_failed(const text_output& out) {
+    return out.failed;
+}
+
 void write_bytes(text_output& out, const char* data, std::size_t size);
 inline void write_text(text_output& out, std::string_view text) {
     write_bytes(out, text.data(), text.size());
@@ -81,6 +86,12 @@ inline char* reserve_output(text_output& out, std::size_t size) {
 }
 inline void commit_output(text_output& out, const char* end) {
     out.used = static_cast<std::size_t>(end - out.buffer);
+}
+
+// True once the output linked to `in` (written out before every read) has
+// failed: the dialogue is over, whatever is read.
+inline bool linked_output_failed(const text_input& in) {
+    return in.pending_output != nullptr && output_has_failed(*in.pending_output);
 }
 
 // Makes unread bytes available. Before reading it writes out the pending
