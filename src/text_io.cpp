@@ -1,3 +1,5 @@
+// The output buffer and its one way in, and the input buffer refilled only
+// once the linked output is written out.
 #include "text_io.hpp"
 
 #include <cstring>
@@ -6,21 +8,22 @@
 
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output) {
-    return text_input{reader, context, buffer, capacity, 0, 0, false, pending_output};
+    return text_input{{reader, context, buffer, capacity, 0, 0, false, pending_output}};
 }
 
 bool flush_output(text_output& out) {
-    if (!out.failed && out.used > 0 && !out.write_block(out.context, out.buffer, out.used)) {
-        out.failed = true;
+    text_output::private_part& own = out.text_io_only;
+    if (!own.failed && own.used > 0 && !own.write_block(own.context, own.buffer, own.used)) {
+        own.failed = true;
     }
-    out.used = 0;
-    return !out.failed;
+    own.used = 0;
+    return !own.failed;
 }
 
 char* reserve_output_after_writing_out(text_output& out, std::size_t size) {
     // After a failure the buffer is still lent out, and emptied unwritten.
     flush_output(out);
-    return size <= out.capacity ? out.buffer : nullptr;
+    return size <= out.text_io_only.capacity ? out.text_io_only.buffer : nullptr;
 }
 
 void write_bytes(text_output& out, const char* data, std::size_t size) {
@@ -30,8 +33,9 @@ void write_bytes(text_output& out, const char* data, std::size_t size) {
         return;
     }
     // Larger than the whole buffer, which is now empty: written as it is.
-    if (!out.failed && !out.write_block(out.context, data, size)) {
-        out.failed = true;
+    text_output::private_part& own = out.text_io_only;
+    if (!own.failed && !own.write_block(own.context, data, size)) {
+        own.failed = true;
     }
 }
 
@@ -41,24 +45,25 @@ void write_decimal(text_output& out, std::int64_t value) {
 }
 
 bool refill_input(text_input& in) {
-    if (in.next < in.end) {
+    text_input::private_part& own = in.text_io_only;
+    if (own.next < own.end) {
         return true;
     }
-    if (in.ended) {
+    if (own.ended) {
         return false;
     }
     // The answer is awaited only once its prompt is out; when the prompt
     // cannot be written the dialogue is over and nothing more is read.
-    if (in.pending_output != nullptr && !flush_output(*in.pending_output)) {
+    if (own.pending_output != nullptr && !flush_output(*own.pending_output)) {
         return false;
     }
-    const std::ptrdiff_t got = in.read_block(in.context, in.buffer, in.capacity);
-    in.next = 0;
+    const std::ptrdiff_t got = own.read_block(own.context, own.buffer, own.capacity);
+    own.next = 0;
     if (got <= 0) {
-        in.end = 0;
-        in.ended = true;
+        own.end = 0;
+        own.ended = true;
         return false;
     }
-    in.end = static_cast<std::size_t>(got);
+    own.end = static_cast<std::size_t>(got);
     return true;
 }

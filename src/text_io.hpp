@@ -8,11 +8,12 @@
 //
 // Text enters the output buffer one way: reserve_output gives room for it,
 // the caller places it there and commit_output hands it over. Only this unit
-// knows how full the buffer is and whether a write has failed.
+// knows how full the buffer is and whether a write has failed; the streams'
+// fields are its own, and everyone else goes through the calls below.
 //
 // Nothing here allocates, throws or looks at the locale. A failed write is
-// remembered in `failed`; later writes are dropped, so callers check it at
-// the points where the dialogue would go on.
+// remembered; later writes are dropped, and the reader reports the failure
+// (linked_output_failed), so the dialogue ends at its next answer.
 #pragma once
 
 #include <cstddef>
@@ -22,23 +23,31 @@
 #include "block_io.hpp"
 
 struct text_output {
-    block_writer write_block;
-    void* context;
-    char* buffer;
-    std::size_t capacity;
-    std::size_t used;
-    bool failed;
+    // For text_io alone (the private part, as in Lua's lzio).
+    struct private_part {
+        block_writer write_block;
+        void* context;
+        char* buffer;
+        std::size_t capacity;
+        std::size_t used;
+        bool failed;
+    };
+    private_part text_io_only;
 };
 
 struct text_input {
-    block_reader read_block;
-    void* context;
-    char* buffer;
-    std::size_t capacity;
-    std::size_t next;             // first unread byte
-    std::size_t end;              // one past the last byte read
-    bool ended;                   // the end of input (or a read error) has been met
-    text_output* pending_output;  // written out before every read; may be null
+    // For text_io alone (the private part, as in Lua's lzio).
+    struct private_part {
+        block_reader read_block;
+        void* context;
+        char* buffer;
+        std::size_t capacity;
+        std::size_t next;             // first unread byte
+        std::size_t end;              // one past the last byte read
+        bool ended;                   // the end of input (or a read error) has been met
+        text_output* pending_output;  // written out before every read; may be null
+    };
+    private_part text_io_only;
 };
 
 // The least output buffer: room for the longest text placed in one piece
@@ -51,7 +60,7 @@ constexpr std::size_t least_output_capacity = 128;
 template <std::size_t Capacity>
 text_output output_through(block_writer writer, void* context, char (&buffer)[Capacity]) {
     static_assert(Capacity >= least_output_capacity, "an output buffer below the least capacity");
-    return text_output{writer, context, buffer, Capacity, 0, false};
+    return text_output{{writer, context, buffer, Capacity, 0, false}};
 }
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output);
@@ -61,7 +70,7 @@ bool flush_output(text_output& out);
 
 // True once a write has failed; everything written since was dropped.
 inline bool output_has_failed(const text_output& out) {
-    return out.failed;
+    return out.text_io_only.failed;
 }
 
 void write_bytes(text_output& out, const char* data, std::size_t size);
@@ -79,22 +88,38 @@ void write_decimal(text_output& out, std::int64_t value);
 // failed, what is placed is dropped.
 char* reserve_output_after_writing_out(text_output& out, std::size_t size);
 inline char* reserve_output(text_output& out, std::size_t size) {
-    if (out.capacity - out.used >= size) {
-        return out.buffer + out.used;
+    text_output::private_part& own = out.text_io_only;
+    if (own.capacity - own.used >= size) {
+        return own.buffer + own.used;
     }
     return reserve_output_after_writing_out(out, size);
 }
 inline void commit_output(text_output& out, const char* end) {
-    out.used = static_cast<std::size_t>(end - out.buffer);
+    out.text_io_only.used = static_cast<std::size_t>(end - out.text_io_only.buffer);
+}
+
+// The bytes read and not consumed yet (empty when every one is).
+inline std::string_view unread_input(const text_input& in) {
+    const text_input::private_part& own = in.text_io_only;
+    return {own.buffer + own.next, own.end - own.next};
+}
+// Consumes the first `count` unread bytes (at most as many as there are).
+inline void consume_input(text_input& in, std::size_t count) {
+    in.text_io_only.next += count;
+}
+// True once the end of input (or a read error) has been met.
+inline bool input_has_ended(const text_input& in) {
+    return in.text_io_only.ended;
 }
 
 // True once the output linked to `in` (written out before every read) has
 // failed: the dialogue is over, whatever is read.
 inline bool linked_output_failed(const text_input& in) {
-    return in.pending_output != nullptr && output_has_failed(*in.pending_output);
+    const text_output* const linked = in.text_io_only.pending_output;
+    return linked != nullptr && output_has_failed(*linked);
 }
 
 // Makes unread bytes available. Before reading it writes out the pending
-// output; returns false at the end of input (`ended` is then set) or when the
-// pending output could not be written (nothing is read then).
+// output; returns false at the end of input (input_has_ended is then true)
+// or when the pending output could not be written (nothing is read then).
 bool refill_input(text_input& in);

@@ -16,6 +16,8 @@ struct memory_source {
     std::size_t position;
     std::size_t chunk;
 };
+// The reader of memory_input, whose context is a memory_source.
+std::ptrdiff_t read_memory(void* source_of_bytes, char* buffer, std::size_t capacity);
 text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
                         text_output* pending_output);
 

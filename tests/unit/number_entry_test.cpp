@@ -134,16 +134,16 @@ bool refuse_block(void* /*context*/, const char* /*data*/, std::size_t /*size*/)
 TEST(EntryRule, AnAnswerCutShortByFailedOutputIsNoAnswer) {
     char out_buffer[least_output_capacity];
     text_output out = output_through(refuse_block, nullptr, out_buffer);
-    memory_source source{"34\n", 0, 0};
-    char in_buffer[16] = "12";
+    memory_source source{"1234\n", 0, 2};
+    char in_buffer[16];
     text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
-    in.end = 2;  // "12" was read before the output failed
+    ASSERT_TRUE(refill_input(in));  // "12" is read before the output fails
     write_text(out, std::string(least_output_capacity + 1, '?'));  // a prompt that does not fit
-    ASSERT_TRUE(out.failed);
+    ASSERT_TRUE(output_has_failed(out));
     std::int32_t target = before;
     EXPECT_EQ(read_number(in, target), run_outcome::output_failed);
     EXPECT_EQ(target, before);
-    EXPECT_EQ(source.position, 0U);
+    EXPECT_EQ(source.position, 2U);
 }
 
 TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
@@ -154,7 +154,7 @@ TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
     discard_line(streams.in);
     discard_line(streams.in);
     EXPECT_EQ(unread(streams), "");
-    EXPECT_TRUE(streams.in.ended);
+    EXPECT_TRUE(input_has_ended(streams.in));
 }
 
 struct size_case {

@@ -199,7 +199,7 @@ TEST_F(DescriptorCalls, AReadErrorIsTheEndOfInput) {
     text_input in = input_through(standard_input_reader(), nullptr, buffer, sizeof buffer, nullptr);
     std::int32_t target = 3;
     EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
-    EXPECT_TRUE(in.ended);
+    EXPECT_TRUE(input_has_ended(in));
     EXPECT_EQ(target, 3);
 }
 
@@ -219,7 +219,7 @@ TEST_F(DescriptorCalls, AWriteErrorFailsTheOutput) {
     text_output out = output_through(standard_output_writer(), nullptr, buffer);
     write_text(out, "12345");
     EXPECT_FALSE(flush_output(out));
-    EXPECT_TRUE(out.failed);
+    EXPECT_TRUE(output_has_failed(out));
     EXPECT_EQ(script.written, "12");
 }
 

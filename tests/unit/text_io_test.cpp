@@ -71,10 +71,10 @@ TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
         text_output out = output_through(log_block, &log, buffer);
         write_text(out, first_write);
         if (first_write.size() < sizeof buffer) {
-            EXPECT_FALSE(out.failed);
+            EXPECT_FALSE(output_has_failed(out));
             EXPECT_FALSE(flush_output(out));
         }
-        EXPECT_TRUE(out.failed);
+        EXPECT_TRUE(output_has_failed(out));
         write_text(out, std::string(sizeof buffer + 1, 'm'));  // more than the buffer holds
         write_decimal(out, -7);
         EXPECT_FALSE(flush_output(out));
@@ -109,7 +109,7 @@ TEST(TextInput, EveryPromptIsWrittenOutBeforeItsAnswerIsAwaited) {
     open_memory_output(sink);
     watched_input watched{memory_source{"1\n2\n", 0, 0}, &sink, {}};
     char buffer[16];
-    text_input in{read_one_line, &watched, buffer, sizeof buffer, 0, 0, false, &sink.out};
+    text_input in = input_through(read_one_line, &watched, buffer, sizeof buffer, &sink.out);
 
     std::int32_t size = 0;
     ASSERT_EQ(ask_matrix_size(in, sink.out, size), run_outcome::done);
@@ -141,10 +141,10 @@ TEST(TextInput, ARefillReadsOnlyOnceTheBufferIsConsumed) {
     ASSERT_TRUE(refill_input(in));
     ASSERT_TRUE(refill_input(in));
     EXPECT_EQ(source.position, 1U);
-    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "a");
-    ++in.next;
+    EXPECT_EQ(unread_input(in), "a");
+    consume_input(in, 1);
     ASSERT_TRUE(refill_input(in));
-    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "b");
+    EXPECT_EQ(unread_input(in), "b");
 }
 
 // The end of input is met once: a terminal's Ctrl-D, say, is not waited for
@@ -162,7 +162,7 @@ TEST(TextInput, NothingIsReadOnceTheInputHasEnded) {
     EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
     EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
     EXPECT_FALSE(refill_input(in));
-    EXPECT_TRUE(in.ended);
+    EXPECT_TRUE(input_has_ended(in));
     EXPECT_EQ(reads, 1);
 }
 
