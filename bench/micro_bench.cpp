@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix_dialogue.hpp"
+#include "matrix_dialogue_internal.hpp"
 #include "memory_streams.hpp"
 #include "number_entry.hpp"
 #include "text_io.hpp"

@@ -1,8 +1,10 @@
+// The entry of a matrix cell by cell, its prompts, the sum and the display.
 #include "matrix_dialogue.hpp"
 
 #include <cstring>
 
 #include "decimal_format.hpp"
+#include "matrix_dialogue_internal.hpp"
 #include "number_entry.hpp"
 
 namespace {
