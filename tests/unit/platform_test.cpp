@@ -126,6 +126,8 @@ const writer_case writer_cases[] = {
     {"an error", {fails(EIO)}, false, "", 1},
     {"a short write, then an error", {moves(5), fails(EIO)}, false, cell_line.substr(0, 5), 2},
     {"interrupted, then an error", {fails(EINTR), fails(ENOSPC)}, false, "", 2},
+    {"no byte moved", {moves(0)}, false, "", 1},
+    {"a short write, then no byte moved", {moves(5), moves(0)}, false, cell_line.substr(0, 5), 2},
 };
 
 TEST_F(DescriptorCalls, TheWriterWritesEveryByteOrReportsFalse) {
