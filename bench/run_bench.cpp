@@ -8,7 +8,7 @@
 // at 2n. It prints medians, their ratios and the program's peak memory; at
 // n = 1000, the order its goals are set for, it also says whether each goal
 // is met, while at any other order it prints the figures alone. The exit
-// status says only whether the outputs agreed: times are reported, never
+// status says whether the runs completed and agreed: times are reported, never
 // judged.
 //
 // Usage: run_bench --program P --baseline B --generator G --work DIR

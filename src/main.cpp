@@ -18,8 +18,9 @@ constexpr std::string_view banner = "KALMERIDO\n";
 constexpr std::string_view input_ended_message =
     "\nLa entrada terminó antes de completar los datos.\n";
 
-// 1 MiB each, measured on piped runs (bench/): smaller output blocks cost
-// more in the kernel per byte written; larger ones gained nothing more.
+// 1 MiB each, measured by the whole-process bench (bench/, file to file):
+// smaller output blocks cost more in the kernel per byte written; larger
+// ones gained nothing more.
 constexpr std::size_t output_block = std::size_t{1} << 20;
 constexpr std::size_t input_block = std::size_t{1} << 20;
 

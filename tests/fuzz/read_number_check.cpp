@@ -1,3 +1,5 @@
+// The entry rule over arbitrary bytes, checked against a model written from
+// the rule alone.
 #include "read_number_check.hpp"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Streams over memory: a reader serving a string in chunks, a writer
+// appending to one.
 #include "memory_streams.hpp"
 
 #include <cstring>

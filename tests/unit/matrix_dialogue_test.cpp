@@ -1,3 +1,4 @@
+// The entry of a matrix, the sum and the display, over memory streams.
 #include "matrix_dialogue.hpp"
 
 #include <gtest/gtest.h>

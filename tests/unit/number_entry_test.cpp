@@ -1,3 +1,5 @@
+// The answer rule as a table of cases, read whole and cut at every byte,
+// and the size question.
 #include "number_entry.hpp"
 
 #include <gtest/gtest.h>

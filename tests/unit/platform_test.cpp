@@ -1,3 +1,4 @@
+// The standard reader and writer over scripted system calls.
 #include "platform.hpp"
 
 #include <gtest/gtest.h>

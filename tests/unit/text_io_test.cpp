@@ -1,3 +1,5 @@
+// The output buffer and its one way in, and reads made only after the
+// pending output is written out.
 #include "text_io.hpp"
 
 #include <gtest/gtest.h>
