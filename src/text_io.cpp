@@ -8,22 +8,24 @@
 
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output) {
-    return text_input{{reader, context, buffer, capacity, 0, 0, false, pending_output}};
+    return text_input{{reader, context, buffer, capacity, buffer, buffer, false, pending_output}};
 }
 
 bool flush_output(text_output& out) {
     text_output::private_part& own = out.text_io_only;
-    if (!own.failed && own.used > 0 && !own.write_block(own.context, own.buffer, own.used)) {
+    const auto pending = static_cast<std::size_t>(own.pending_end - own.buffer);
+    if (!own.failed && pending > 0 && !own.write_block(own.context, own.buffer, pending)) {
         own.failed = true;
     }
-    own.used = 0;
+    own.pending_end = own.buffer;
     return !own.failed;
 }
 
 char* reserve_output_after_writing_out(text_output& out, std::size_t size) {
     // After a failure the buffer is still lent out, and emptied unwritten.
     flush_output(out);
-    return size <= out.text_io_only.capacity ? out.text_io_only.buffer : nullptr;
+    text_output::private_part& own = out.text_io_only;
+    return size <= static_cast<std::size_t>(own.limit - own.buffer) ? own.buffer : nullptr;
 }
 
 void write_bytes(text_output& out, const char* data, std::size_t size) {
@@ -58,12 +60,12 @@ bool refill_input(text_input& in) {
         return false;
     }
     const std::ptrdiff_t got = own.read_block(own.context, own.buffer, own.capacity);
-    own.next = 0;
+    own.next = own.buffer;
     if (got <= 0) {
-        own.end = 0;
+        own.end = own.buffer;
         own.ended = true;
         return false;
     }
-    own.end = static_cast<std::size_t>(got);
+    own.end = own.buffer + got;
     return true;
 }

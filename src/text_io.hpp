@@ -22,14 +22,17 @@
 
 #include "block_io.hpp"
 
+// The edges of what is pending and of what is unread are kept as pointers:
+// the room checks and commits of the dialogue's loops then need no sum with
+// the buffer's start.
 struct text_output {
     // For text_io alone (the private part, as in Lua's lzio).
     struct private_part {
         block_writer write_block;
         void* context;
         char* buffer;
-        std::size_t capacity;
-        std::size_t used;
+        char* pending_end;  // the first byte after the pending output
+        char* limit;        // one past the buffer's last byte
         bool failed;
     };
     private_part text_io_only;
@@ -42,8 +45,8 @@ struct text_input {
         void* context;
         char* buffer;
         std::size_t capacity;
-        std::size_t next;             // first unread byte
-        std::size_t end;              // one past the last byte read
+        const char* next;             // first unread byte
+        const char* end;              // one past the last byte read
         bool ended;                   // the end of input (or a read error) has been met
         text_output* pending_output;  // written out before every read; may be null
     };
@@ -60,7 +63,7 @@ constexpr std::size_t least_output_capacity = 128;
 template <std::size_t Capacity>
 text_output output_through(block_writer writer, void* context, char (&buffer)[Capacity]) {
     static_assert(Capacity >= least_output_capacity, "an output buffer below the least capacity");
-    return text_output{{writer, context, buffer, Capacity, 0, false}};
+    return text_output{{writer, context, buffer, buffer, buffer + Capacity, false}};
 }
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output);
@@ -89,19 +92,19 @@ void write_decimal(text_output& out, std::int64_t value);
 char* reserve_output_after_writing_out(text_output& out, std::size_t size);
 inline char* reserve_output(text_output& out, std::size_t size) {
     text_output::private_part& own = out.text_io_only;
-    if (own.capacity - own.used >= size) {
-        return own.buffer + own.used;
+    if (static_cast<std::size_t>(own.limit - own.pending_end) >= size) {
+        return own.pending_end;
     }
     return reserve_output_after_writing_out(out, size);
 }
-inline void commit_output(text_output& out, const char* end) {
-    out.text_io_only.used = static_cast<std::size_t>(end - out.text_io_only.buffer);
+inline void commit_output(text_output& out, char* end) {
+    out.text_io_only.pending_end = end;
 }
 
 // The bytes read and not consumed yet (empty when every one is).
 inline std::string_view unread_input(const text_input& in) {
     const text_input::private_part& own = in.text_io_only;
-    return {own.buffer + own.next, own.end - own.next};
+    return {own.next, static_cast<std::size_t>(own.end - own.next)};
 }
 // Consumes the first `count` unread bytes (at most as many as there are).
 inline void consume_input(text_input& in, std::size_t count) {
