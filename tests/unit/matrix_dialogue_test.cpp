@@ -103,6 +103,55 @@ TEST(EnterMatrix, APromptThatCannotBeWrittenEndsTheEntryBeforeItsAnswerIsStored)
     EXPECT_EQ(writer.blocks, 2);
 }
 
+// The second prompt is written out only when the rest of its answer's line
+// must be read, and that write fails: the entry ends with output_failed,
+// the answer is not stored and nothing more is read. A reader that went on
+// after the failed write would find no end to the line and loop for ever
+// (ctest's time limit stops the test then).
+struct cut_line_case {
+    const char* name;
+    std::string input;
+    std::size_t chunk;  // bytes per read (0: as many as fit)
+};
+
+const cut_line_case cut_line_cases[] = {
+    {"a line longer than the input buffer", "1\n7 " + std::string(200, 'x') + "\n3\n4\n", 0},
+    {"junk after the number, split across reads",
+     "1\n25 abc"
+     "def\n3\n4\n",
+     8},
+    {"digits split across reads",
+     "1\n2"
+     "5\n3\n4\n",
+     3},
+    {"blanks before the number, split across reads",
+     "1\n  "
+     "  6\n3\n4\n",
+     5},
+};
+
+TEST(EnterMatrix, OutputFailingWhileTheRestOfALineIsReadEndsTheEntry) {
+    for (const cut_line_case& c : cut_line_cases) {
+        SCOPED_TRACE(c.name);
+        failing_writer writer{1, 0};
+        char out_buffer[least_output_capacity];
+        text_output out = output_through(write_until_refused, &writer, out_buffer);
+        memory_source source{c.input, 0, c.chunk};
+        char in_buffer[64];
+        text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
+        grid2 grid{};
+        std::int32_t entry_value = 0;
+        EXPECT_EQ(
+            enter_matrix(in, out, "", grid.rows, 2, prompt_order::row_then_column, entry_value),
+            run_outcome::output_failed);
+        EXPECT_EQ(grid.row0[0], 1);
+        EXPECT_EQ(grid.row0[1], 0);
+        EXPECT_EQ(writer.blocks, 2);
+        const std::size_t first_read = c.chunk == 0 ? sizeof in_buffer : c.chunk;
+        EXPECT_EQ(source.position, first_read);
+    }
+}
+
 TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
     std::int32_t a0[2]{2147483647, -2147483647 - 1};
     std::int32_t a1[2]{-3, 10};
