@@ -57,6 +57,24 @@ const entry_case entry_cases[] = {
     {"-" + fifty_digits_of('9') + "\nnext", std::nullopt, run_outcome::done, "next"},
     {fifty_digits_of('0') + "2\n", 2, run_outcome::done, ""},
     {"-" + fifty_digits_of('0') + "2147483648\n", -2147483647 - 1, run_outcome::done, ""},
+    // Long answers with leading zeros: every length from 9 to 15 digits, whose
+    // first eight are worth something, so that each power of ten the word
+    // reader scales them by counts; then 16 digits and more whose value fits.
+    {"000000012\n", 12, run_outcome::done, ""},
+    {"0000000123\n", 123, run_outcome::done, ""},
+    {"00000001234\n", 1234, run_outcome::done, ""},
+    {"000000012345\n", 12345, run_outcome::done, ""},
+    {"0000000100000\n", 100000, run_outcome::done, ""},
+    {"-00000001234567\n", -1234567, run_outcome::done, ""},
+    {"+000000021474836\n", 21474836, run_outcome::done, ""},
+    {"-000000000000042\n", -42, run_outcome::done, ""},
+    {"-000002147483648\n", -2147483647 - 1, run_outcome::done, ""},
+    {"-000002147483649\nnext", std::nullopt, run_outcome::done, "next"},
+    {"000002147483648\nnext", std::nullopt, run_outcome::done, "next"},
+    {"0000000000000001\n", 1, run_outcome::done, ""},
+    {"+00000002147483647\n", 2147483647, run_outcome::done, ""},
+    {"00000002147483648\nnext", std::nullopt, run_outcome::done, "next"},
+    {"-0000000000000000000000042\n", -42, run_outcome::done, ""},
     // Windows line ends and NUL bytes are ordinary bytes of a line.
     {"12\r\nnext", 12, run_outcome::done, "next"},
     {std::string("\0"
