@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix_dialogue.hpp"
+#include "matrix_dialogue_internal.hpp"
 #include "memory_streams.hpp"
 #include "number_entry.hpp"
 #include "text_io.hpp"
@@ -39,8 +39,8 @@ bool discard_block(void*, const char*, std::size_t) {
 }
 
 struct null_output {
-    std::vector<char> buffer = std::vector<char>(std::size_t{1} << 16);
-    text_output out{discard_block, nullptr, buffer.data(), buffer.size(), 0, false};
+    char buffer[std::size_t{1} << 16];
+    text_output out = output_through(discard_block, nullptr, buffer);
 };
 
 void read_answers(benchmark::State& state) {

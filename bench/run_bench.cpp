@@ -14,6 +14,8 @@
 // each goal is met, while at any other order it prints the figures alone.
 // --no-growth leaves out the program at 2n and its ratio (a run over a range
 // of orders needs no order twice its largest).
+// The exit status says whether the runs completed and agreed: times are
+// reported, never judged.
 //
 // Every time is also written to a CSV file (--csv, by default bench.csv in
 // the work folder), one row per command and order:

@@ -1,3 +1,5 @@
+// format_decimal: a path below 10^4, one for nine and ten digits, and the
+// loop of digit pairs for every other length.
 #include "decimal_format.hpp"
 
 #include <array>

@@ -3,7 +3,9 @@
 // again with what is left until every byte is out, and a failed call is made
 // again whenever `call_again` says so, which is each platform's reading of
 // errno (interrupted by a signal; on POSIX also not ready yet, after waiting
-// until it is).
+// until it is). A write that moves no byte of a block that is not empty has
+// failed: made again, it would most likely do the same for ever (sbase's
+// writeall takes it so too).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,9 @@ bool write_every_byte(const descriptor_calls& calls, int descriptor, const char*
             if (call_again()) {
                 continue;
             }
+            return false;
+        }
+        if (written == 0) {
             return false;
         }
         data += written;

@@ -63,7 +63,9 @@ static_assert(eight_bytes("12345678") == 0x3837363534333231);
 // How many of the word's bytes, from the first, are digits (0 ... 8). A byte
 // is a digit when it is at most 9 after subtracting '0'; the borrows and
 // carries of doing that on the whole word only reach bytes after the first
-// that is not a digit, which are not looked at.
+// that is not a digit, which are not looked at. (The test is Bit Twiddling
+// Hacks' hasmore(x, 9) on the bytes less '0'; counting trailing zeros to find
+// the first byte that fails it is the word-at-a-time strlen's step.)
 constexpr int leading_digits(std::uint64_t word) {
     constexpr std::uint64_t each_byte = 0x0101010101010101;
     const std::uint64_t offset = word - '0' * each_byte;
@@ -79,7 +81,8 @@ static_assert(leading_digits(eight_bytes("1:/23456")) == 1);  // ':' and '/' bor
 // The value of eight digit bytes, the first most significant (leading '0' or
 // NUL bytes count as zeros): pairs, then quads, then all eight, each step
 // one multiplication that adds ten, a hundred or ten thousand times each
-// lane to its neighbour.
+// lane to its neighbour (the eight-digit parse of Lemire's "Quickly parsing
+// eight digits", as in fast_float's and simdjson's).
 constexpr std::uint64_t value_of_eight_digits(std::uint64_t word) {
     word = ((word & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8))) >> 8;
     word = ((word & 0x00FF00FF00FF00FF) * (1 + (100 << 16))) >> 16;

@@ -19,8 +19,9 @@ constexpr std::string_view banner = "KALMERIDO\n";
 constexpr std::string_view input_ended_message =
     "\nLa entrada terminó antes de completar los datos.\n";
 
-// 1 MiB each, measured on piped runs (bench/): smaller output blocks cost
-// more in the kernel per byte written; larger ones gained nothing more.
+// 1 MiB each, measured by the whole-process bench (bench/, file to file):
+// smaller output blocks cost more in the kernel per byte written; larger
+// ones gained nothing more.
 constexpr std::size_t output_block = std::size_t{1} << 20;
 constexpr std::size_t input_block = std::size_t{1} << 20;
 
@@ -74,8 +75,7 @@ int main() {
 
     static char output_buffer[output_block];
     static char input_buffer[input_block];
-    text_output out =
-        output_through(standard_output_writer(), nullptr, output_buffer, sizeof output_buffer);
+    text_output out = output_through(standard_output_writer(), nullptr, output_buffer);
     text_input in =
         input_through(standard_input_reader(), nullptr, input_buffer, sizeof input_buffer, &out);
 

@@ -1,8 +1,10 @@
+// The entry of a matrix cell by cell, its prompts, the sum and the display.
 #include "matrix_dialogue.hpp"
 
 #include <cstring>
 
 #include "decimal_format.hpp"
+#include "matrix_dialogue_internal.hpp"
 #include "number_entry.hpp"
 
 namespace {
@@ -30,27 +32,17 @@ char* place_cell(char* room, Cell value) {
 
 template <typename Cell>
 void write_cell(text_output& out, Cell value) {
-    if (char* const room = output_room(out, longest_cell)) {
-        commit_output(out, place_cell(room, value));
-        return;
-    }
-    write_text(out, " ");
-    write_decimal(out, value);
-    write_text(out, " ");
+    static_assert(longest_cell <= least_output_capacity);
+    commit_output(out, place_cell(reserve_output(out, longest_cell), value));
 }
 
-// One row: " %d " per cell, then a newline. When the whole row fits in the
-// buffer (after writing out what is pending, if need be), it is formatted
-// straight into it with no check per cell; only rows of very large orders
-// go cell by cell.
+// One row: " %d " per cell, then a newline. A row is formatted straight into
+// the buffer with no check per cell; only a row wider than the whole buffer
+// (orders in the thousands with a small buffer) goes cell by cell.
 template <typename Cell>
 void write_row(text_output& out, const Cell* cells, std::int32_t size) {
     const std::size_t longest_row_bytes = static_cast<std::size_t>(size) * longest_cell + 1;
-    char* room = output_room(out, longest_row_bytes);
-    if (room == nullptr && flush_output(out)) {
-        room = output_room(out, longest_row_bytes);
-    }
-    if (room != nullptr) {
+    if (char* room = reserve_output(out, longest_row_bytes)) {
         for (std::int32_t column = 0; column < size; ++column) {
             room = place_cell(room, cells[column]);
         }
@@ -68,7 +60,7 @@ template <typename Cell>
 void print_rows(text_output& out, std::string_view heading, const Cell* const* matrix,
                 std::int32_t size) {
     write_text(out, heading);
-    for (std::int32_t row = 0; row < size && !out.failed; ++row) {
+    for (std::int32_t row = 0; row < size && !output_has_failed(out); ++row) {
         write_row(out, matrix[row], size);
     }
 }
@@ -101,17 +93,14 @@ void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t 
     // Both fixed parts are moved whole, in copies of one size the compiler
     // knows; what lies past their ends is overwritten or left past the end
     // of the output.
-    if (char* room =
-            output_room(out, sizeof prompt.before + longest_decimal + sizeof prompt.after)) {
-        std::memcpy(room, prompt.before, sizeof prompt.before);
-        room = format_decimal(room + prompt.before_size, column);
-        std::memcpy(room, prompt.after, sizeof prompt.after);
-        commit_output(out, room + prompt.after_size);
-        return;
-    }
-    write_bytes(out, prompt.before, prompt.before_size);
-    write_decimal(out, column);
-    write_bytes(out, prompt.after, prompt.after_size);
+    constexpr std::size_t prompt_room =
+        sizeof row_prompt::before + longest_decimal + sizeof row_prompt::after;
+    static_assert(prompt_room <= least_output_capacity);
+    char* room = reserve_output(out, prompt_room);
+    std::memcpy(room, prompt.before, sizeof prompt.before);
+    room = format_decimal(room + prompt.before_size, column);
+    std::memcpy(room, prompt.after, sizeof prompt.after);
+    commit_output(out, room + prompt.after_size);
 }
 
 run_outcome enter_matrix(text_input& in, text_output& out, std::string_view heading,
@@ -125,9 +114,6 @@ run_outcome enter_matrix(text_input& in, text_output& out, std::string_view head
             const run_outcome outcome = read_number(in, entry_value);
             if (outcome != run_outcome::done) {
                 return outcome;
-            }
-            if (out.failed) {
-                return run_outcome::output_failed;
             }
             matrix[row][column] = entry_value;
         }
@@ -159,5 +145,5 @@ run_outcome show_results(text_output& out, const matrix_set& set) {
     print_matrix(out, "\nMatriz B:\n", set.matrix_b, set.size);
     print_matrix(out, "\nSUMA:\n", set.matrix_sum, set.size);
     write_text(out, "\n\n");
-    return out.failed ? run_outcome::output_failed : run_outcome::done;
+    return output_has_failed(out) ? run_outcome::output_failed : run_outcome::done;
 }

@@ -1,7 +1,6 @@
 // Entry of the two matrices cell by cell, their sum and the display.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,17 +15,6 @@ constexpr std::string_view heading_of_a =
     "\nPor favor, vaya introduciendo números para la matriz A.";
 constexpr std::string_view heading_of_b =
     "\nPor favor, vaya introduciendo números para la matriz B.";
-
-// The question for a cell names it in the prompt order. Along a row only the
-// column changes, so the text around it is made once per row.
-struct row_prompt {
-    char before[48];  // the text before the column (room for any row)
-    std::size_t before_size;
-    char after[16];  // the text after it (room for any row)
-    std::size_t after_size;
-};
-row_prompt prompt_for_row(std::int32_t row, prompt_order order);
-void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t column);
 
 // Writes `heading`, then asks for every cell in row-major order, its prompt
 // naming the cell in `order`, and stores each answer. An answer that is not a

@@ -1,3 +1,5 @@
+// The three matrices' rows, obtained from the heap interface and given back,
+// and the messages written when the heap refuses.
 #include "matrix_storage.hpp"
 
 #include <cstdlib>

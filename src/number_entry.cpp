@@ -1,3 +1,5 @@
+// The answer rule: a word-at-a-time path for the usual answer line, a
+// byte-by-byte path for every other; and the size question.
 #include "number_entry.hpp"
 
 #include <cstring>
@@ -23,26 +25,32 @@ bool is_digit(char c) {
 // Why no more input could be had: its end, or output that could not be
 // written out before waiting for it.
 run_outcome input_stopped(const text_input& in) {
-    return in.ended ? run_outcome::input_ended : run_outcome::output_failed;
+    return input_has_ended(in) ? run_outcome::input_ended : run_outcome::output_failed;
 }
 
 // Makes the next byte available: when none is left in the buffer, writes out
 // the pending output and reads more. False when there is none.
 bool flush_and_await_byte(text_input& in) {
-    return in.next < in.end || refill_input(in);
+    return !unread_input(in).empty() || refill_input(in);
+}
+
+// The next unread byte; flush_and_await_byte has made it available.
+char next_byte(const text_input& in) {
+    return unread_input(in).front();
 }
 
 }  // namespace
 
 void discard_line(text_input& in) {
     while (flush_and_await_byte(in)) {
-        const char* first = in.buffer + in.next;
-        const auto* newline = static_cast<const char*>(std::memchr(first, '\n', in.end - in.next));
+        const std::string_view unread = unread_input(in);
+        const auto* newline =
+            static_cast<const char*>(std::memchr(unread.data(), '\n', unread.size()));
         if (newline != nullptr) {
-            in.next += static_cast<std::size_t>(newline - first) + 1;
+            consume_input(in, static_cast<std::size_t>(newline - unread.data()) + 1);
             return;
         }
-        in.next = in.end;
+        consume_input(in, unread.size());
     }
 }
 
@@ -77,20 +85,24 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
-// The usual case: an answer line that starts at `in.next` with a sign or a
-// digit, has fewer than 16 digits directly followed by its newline, and has
-// at least 17 more bytes after its first in the buffer. It is read a word at
-// a time, without a look at the buffer's end for every byte and without a
-// branch on its sign (signs vary at random in piped matrices): the words from
-// the first byte and from the second are both loaded and the sign picks one.
-// Of its length only "more than eight digits or not" is branched on. Returns
-// false, having consumed nothing, for any other answer; the byte-by-byte
-// path takes those.
+// The usual case: an answer line that starts at the first unread byte with
+// a sign or a digit, has fewer than 16 digits directly followed by its
+// newline, and has at least 17 more bytes after its first in the buffer. It
+// is read a word at a time, without a look at the buffer's end for every
+// byte and without a branch on its sign (signs vary at random in piped
+// matrices): the words from the first byte and from the second are both
+// loaded and the sign picks one. Its length is branched on to leave (16
+// digits, an empty line, digits not followed by the newline), to choose one
+// word or two (more than eight digits or not) and to tell whether there are
+// digits at all; its value, on whether it is in range.
+// Returns false, having consumed nothing, for any other answer; the
+// byte-by-byte path takes those.
 bool read_buffered_answer(text_input& in, std::int32_t& target) {
-    if (in.end - in.next <= 17) {
+    const std::string_view unread = unread_input(in);
+    if (unread.size() <= 17) {
         return false;
     }
-    const char* const first = in.buffer + in.next;
+    const char* const first = unread.data();
     // `negative`: all ones when the line starts with '-'; `sign`: all ones
     // when it starts with '-' or '+'. Masks and lengths made of them leave
     // the compiler nothing to branch on.
@@ -121,7 +133,7 @@ bool read_buffered_answer(text_input& in, std::int32_t& target) {
         target = static_cast<std::int32_t>(
             static_cast<std::uint32_t>((magnitude ^ negative) - negative));
     }
-    in.next = static_cast<std::size_t>(newline + 1 - in.buffer);
+    consume_input(in, static_cast<std::size_t>(newline + 1 - first));
     return true;
 }
 
@@ -131,33 +143,44 @@ run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
         if (!flush_and_await_byte(in)) {
             return input_stopped(in);
         }
-        if (!is_blank(in.buffer[in.next])) {
+        if (!is_blank(next_byte(in))) {
             break;
         }
-        ++in.next;
+        consume_input(in, 1);
     }
     if (read_buffered_answer(in, target)) {
         return run_outcome::done;
     }
-    number_in_progress number = start_number(in.buffer[in.next]);
-    if (in.buffer[in.next] == '+' || in.buffer[in.next] == '-') {
-        ++in.next;
+    const char first = next_byte(in);
+    number_in_progress number = start_number(first);
+    if (first == '+' || first == '-') {
+        consume_input(in, 1);
     }
-    while (flush_and_await_byte(in) && is_digit(in.buffer[in.next])) {
-        add_digit(number, in.buffer[in.next]);
-        ++in.next;
+    while (flush_and_await_byte(in) && is_digit(next_byte(in))) {
+        add_digit(number, next_byte(in));
+        consume_input(in, 1);
     }
-    if (!in.ended && in.next == in.end) {
+    if (!input_has_ended(in) && unread_input(in).empty()) {
+        return run_outcome::output_failed;
+    }
+    // The rest of the line may be read only after writing out the output;
+    // when that fails the answer is not taken.
+    discard_line(in);
+    if (linked_output_failed(in)) {
         return run_outcome::output_failed;
     }
     store_number(number, target);
-    discard_line(in);
     return run_outcome::done;
 }
 
 }  // namespace
 
 run_outcome read_number(text_input& in, std::int32_t& target) {
+    // An answer already buffered needs no read, so no write of the output:
+    // its prompt may have failed to be written all the same.
+    if (linked_output_failed(in)) {
+        return run_outcome::output_failed;
+    }
     if (read_buffered_answer(in, target)) {
         return run_outcome::done;
     }
@@ -171,9 +194,6 @@ run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matr
         const run_outcome outcome = read_number(in, answer);
         if (outcome != run_outcome::done) {
             return outcome;
-        }
-        if (out.failed) {
-            return run_outcome::output_failed;
         }
         if (answer >= 2) {
             matrix_size = answer;

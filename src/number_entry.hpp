@@ -17,7 +17,8 @@
 // Reads one answer into `target` (kept when the answer is not a number).
 // Returns done when an answer was read (a last line without its newline
 // counts), input_ended when the input ended before any byte that is not
-// white space, output_failed when pending output could not be written.
+// white space, output_failed when the linked output has failed, before the
+// answer or while it was read (the target is then kept).
 run_outcome read_number(text_input& in, std::int32_t& target);
 
 // Drops bytes up to and including the next newline, or up to the end of input.

@@ -8,8 +8,10 @@
 // through the console's own interface only (blanks in the current attributes
 // over the whole screen buffer, then the cursor to the top left), never by
 // control sequences, which a console may accept and still show as text.
-// When standard output is a file or a pipe not one byte is written, and
-// nothing about the terminal's modes is left changed. No command processor is
+// When standard output is a file or a pipe not one byte is written. Nothing
+// about a POSIX terminal's modes is left changed; on Windows the console's
+// input and output code pages are set to 65001 (UTF-8) and stay so after the
+// run, for every program that shares the console. No command processor is
 // run. Every step may fail; none stops the program.
 //
 // On Windows, typed input is read from the console as UTF-16 (ReadConsoleW),

@@ -1,73 +1,71 @@
+// The output buffer and its one way in, and the input buffer refilled only
+// once the linked output is written out.
 #include "text_io.hpp"
 
 #include <cstring>
 
 #include "decimal_format.hpp"
 
-text_output output_through(block_writer writer, void* context, char* buffer, std::size_t capacity) {
-    return text_output{writer, context, buffer, capacity, 0, false};
-}
-
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output) {
-    return text_input{reader, context, buffer, capacity, 0, 0, false, pending_output};
+    return text_input{{reader, context, buffer, capacity, buffer, buffer, false, pending_output}};
 }
 
 bool flush_output(text_output& out) {
-    if (!out.failed && out.used > 0 && !out.write_block(out.context, out.buffer, out.used)) {
-        out.failed = true;
+    text_output::private_part& own = out.text_io_only;
+    const auto pending = static_cast<std::size_t>(own.pending_end - own.buffer);
+    if (!own.failed && pending > 0 && !own.write_block(own.context, own.buffer, pending)) {
+        own.failed = true;
     }
-    out.used = 0;
-    return !out.failed;
+    own.pending_end = own.buffer;
+    return !own.failed;
+}
+
+char* reserve_output_after_writing_out(text_output& out, std::size_t size) {
+    // After a failure the buffer is still lent out, and emptied unwritten.
+    flush_output(out);
+    text_output::private_part& own = out.text_io_only;
+    return size <= static_cast<std::size_t>(own.limit - own.buffer) ? own.buffer : nullptr;
 }
 
 void write_bytes(text_output& out, const char* data, std::size_t size) {
-    if (out.failed) {
+    if (char* const room = reserve_output(out, size)) {
+        std::memcpy(room, data, size);
+        commit_output(out, room + size);
         return;
     }
-    if (size > out.capacity - out.used) {
-        if (!flush_output(out)) {
-            return;
-        }
-        if (size >= out.capacity) {
-            if (!out.write_block(out.context, data, size)) {
-                out.failed = true;
-            }
-            return;
-        }
+    // Larger than the whole buffer, which is now empty: written as it is.
+    text_output::private_part& own = out.text_io_only;
+    if (!own.failed && !own.write_block(own.context, data, size)) {
+        own.failed = true;
     }
-    std::memcpy(out.buffer + out.used, data, size);
-    out.used += size;
 }
 
 void write_decimal(text_output& out, std::int64_t value) {
-    if (char* const room = output_room(out, longest_decimal)) {
-        commit_output(out, format_decimal(room, value));
-        return;
-    }
-    char digits[longest_decimal];
-    write_bytes(out, digits, static_cast<std::size_t>(format_decimal(digits, value) - digits));
+    static_assert(longest_decimal <= least_output_capacity);
+    commit_output(out, format_decimal(reserve_output(out, longest_decimal), value));
 }
 
 bool refill_input(text_input& in) {
-    if (in.next < in.end) {
+    text_input::private_part& own = in.text_io_only;
+    if (own.next < own.end) {
         return true;
     }
-    if (in.ended) {
+    if (own.ended) {
         return false;
     }
     // The answer is awaited only once its prompt is out; when the prompt
     // cannot be written the dialogue is over and nothing more is read.
-    if (in.pending_output != nullptr && !flush_output(*in.pending_output)) {
+    if (own.pending_output != nullptr && !flush_output(*own.pending_output)) {
         return false;
     }
-    const std::ptrdiff_t got = in.read_block(in.context, in.buffer, in.capacity);
-    in.next = 0;
+    const std::ptrdiff_t got = own.read_block(own.context, own.buffer, own.capacity);
+    own.next = own.buffer;
     if (got <= 0) {
-        in.end = 0;
-        in.ended = true;
+        own.end = own.buffer;
+        own.ended = true;
         return false;
     }
-    in.end = static_cast<std::size_t>(got);
+    own.end = own.buffer + got;
     return true;
 }

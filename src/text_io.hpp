@@ -6,9 +6,14 @@
 // everything pending on the linked output is written out, so a prompt is on
 // the screen (or in the pipe) before its answer is awaited.
 //
+// Text enters the output buffer one way: reserve_output gives room for it,
+// the caller places it there and commit_output hands it over. Only this unit
+// knows how full the buffer is and whether a write has failed; the streams'
+// fields are its own, and everyone else goes through the calls below.
+//
 // Nothing here allocates, throws or looks at the locale. A failed write is
-// remembered in `failed`; later writes are dropped, so callers check it at
-// the points where the dialogue would go on.
+// remembered; later writes are dropped, and the reader reports the failure
+// (linked_output_failed), so the dialogue ends at its next answer.
 #pragma once
 
 #include <cstddef>
@@ -17,34 +22,59 @@
 
 #include "block_io.hpp"
 
+// The edges of what is pending and of what is unread are kept as pointers:
+// the room checks and commits of the dialogue's loops then need no sum with
+// the buffer's start.
 struct text_output {
-    block_writer write_block;
-    void* context;
-    char* buffer;
-    std::size_t capacity;
-    std::size_t used;
-    bool failed;
+    // For text_io alone (the private part, as in Lua's lzio).
+    struct private_part {
+        block_writer write_block;
+        void* context;
+        char* buffer;
+        char* pending_end;  // the first byte after the pending output
+        char* limit;        // one past the buffer's last byte
+        bool failed;
+    };
+    private_part text_io_only;
 };
 
 struct text_input {
-    block_reader read_block;
-    void* context;
-    char* buffer;
-    std::size_t capacity;
-    std::size_t next;             // first unread byte
-    std::size_t end;              // one past the last byte read
-    bool ended;                   // the end of input (or a read error) has been met
-    text_output* pending_output;  // written out before every read; may be null
+    // For text_io alone (the private part, as in Lua's lzio).
+    struct private_part {
+        block_reader read_block;
+        void* context;
+        char* buffer;
+        std::size_t capacity;
+        const char* next;             // first unread byte
+        const char* end;              // one past the last byte read
+        bool ended;                   // the end of input (or a read error) has been met
+        text_output* pending_output;  // written out before every read; may be null
+    };
+    private_part text_io_only;
 };
 
+// The least output buffer: room for the longest text placed in one piece
+// (a cell prompt, see matrix_dialogue.cpp), with some to spare.
+constexpr std::size_t least_output_capacity = 128;
+
 // Streams with empty buffers over `writer` and `reader`, which are called
-// with `context`.
-text_output output_through(block_writer writer, void* context, char* buffer, std::size_t capacity);
+// with `context`. An output buffer is an array of at least
+// least_output_capacity bytes, which the compiler checks.
+template <std::size_t Capacity>
+text_output output_through(block_writer writer, void* context, char (&buffer)[Capacity]) {
+    static_assert(Capacity >= least_output_capacity, "an output buffer below the least capacity");
+    return text_output{{writer, context, buffer, buffer, buffer + Capacity, false}};
+}
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output);
 
 // Writes everything pending. Returns false once any write has failed.
 bool flush_output(text_output& out);
+
+// True once a write has failed; everything written since was dropped.
+inline bool output_has_failed(const text_output& out) {
+    return out.text_io_only.failed;
+}
 
 void write_bytes(text_output& out, const char* data, std::size_t size);
 inline void write_text(text_output& out, std::string_view text) {
@@ -53,18 +83,46 @@ inline void write_text(text_output& out, std::string_view text) {
 // Signed decimal, no padding, no leading zeros (as "%d" writes it).
 void write_decimal(text_output& out, std::int64_t value);
 
-// Formatting in place, for text assembled from many small parts: when
-// output_room returns a pointer, up to `size` bytes may be placed there and
-// handed over with commit_output. It returns null when fewer bytes are free
-// or a write has failed; the caller then falls back on write_bytes.
-inline char* output_room(text_output& out, std::size_t size) {
-    return !out.failed && out.capacity - out.used >= size ? out.buffer + out.used : nullptr;
+// Room for `size` bytes after the pending output, where text is placed and
+// then handed over with commit_output (up to where it ends). When fewer
+// bytes are free, what is pending is written out first. Room is given for
+// any size up to the buffer's capacity, so always up to
+// least_output_capacity; null only for a larger size. Once a write has
+// failed, what is placed is dropped.
+char* reserve_output_after_writing_out(text_output& out, std::size_t size);
+inline char* reserve_output(text_output& out, std::size_t size) {
+    text_output::private_part& own = out.text_io_only;
+    if (static_cast<std::size_t>(own.limit - own.pending_end) >= size) {
+        return own.pending_end;
+    }
+    return reserve_output_after_writing_out(out, size);
 }
-inline void commit_output(text_output& out, const char* end) {
-    out.used = static_cast<std::size_t>(end - out.buffer);
+inline void commit_output(text_output& out, char* end) {
+    out.text_io_only.pending_end = end;
+}
+
+// The bytes read and not consumed yet (empty when every one is).
+inline std::string_view unread_input(const text_input& in) {
+    const text_input::private_part& own = in.text_io_only;
+    return {own.next, static_cast<std::size_t>(own.end - own.next)};
+}
+// Consumes the first `count` unread bytes (at most as many as there are).
+inline void consume_input(text_input& in, std::size_t count) {
+    in.text_io_only.next += count;
+}
+// True once the end of input (or a read error) has been met.
+inline bool input_has_ended(const text_input& in) {
+    return in.text_io_only.ended;
+}
+
+// True once the output linked to `in` (written out before every read) has
+// failed: the dialogue is over, whatever is read.
+inline bool linked_output_failed(const text_input& in) {
+    const text_output* const linked = in.text_io_only.pending_output;
+    return linked != nullptr && output_has_failed(*linked);
 }
 
 // Makes unread bytes available. Before reading it writes out the pending
-// output; returns false at the end of input (`ended` is then set) or when the
-// pending output could not be written (nothing is read then).
+// output; returns false at the end of input (input_has_ended is then true)
+// or when the pending output could not be written (nothing is read then).
 bool refill_input(text_input& in);

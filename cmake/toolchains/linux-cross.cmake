@@ -1,6 +1,6 @@
-# What the cross-builds for other Linux processors with Debian's
-# cross compilers (g++-<triple>): set linux_cross_triple and
-# CMAKE_SYSTEM_PROCESSOR, then include this file. The target's C library is
+# This file sets up a cross-build for another Linux processor with Debian's
+# cross compilers (g++-<triple>): its caller sets linux_cross_triple and
+# CMAKE_SYSTEM_PROCESSOR, then includes it. The target's C library is
 # Debian's cross copy in /usr/<triple>; every test program runs under
 # qemu-user (Debian's qemu-user), which finds that library through -L.
 set(CMAKE_SYSTEM_NAME Linux)

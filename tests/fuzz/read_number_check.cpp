@@ -1,3 +1,5 @@
+// The entry rule over arbitrary bytes, checked against a model written from
+// the rule alone.
 #include "read_number_check.hpp"
 
 #include <cerrno>
@@ -70,21 +72,23 @@ bool count_block(void* context, const char* /*data*/, std::size_t size) {
     return true;
 }
 
-// Wraps the memory reader to check that nothing is pending on the linked
-// output whenever a read is made.
+// Wraps the memory reader to check that every prompt is written out
+// whenever a read is made: each prompt is prompt_size bytes.
+constexpr std::size_t prompt_size = 3;
+
 struct watched_reader {
-    block_reader inner;
-    void* inner_context;
-    const text_output* pending_output;
+    memory_source* source;
+    const std::size_t* written;
+    const std::size_t* prompts;
     bool read_with_output_pending;
 };
 
 std::ptrdiff_t watched_read(void* context, char* buffer, std::size_t capacity) {
     auto& reader = *static_cast<watched_reader*>(context);
-    if (reader.pending_output->used != 0) {
+    if (*reader.written != *reader.prompts * prompt_size) {
         reader.read_with_output_pending = true;
     }
-    return reader.inner(reader.inner_context, buffer, capacity);
+    return read_memory(reader.source, buffer, capacity);
 }
 
 const char* name_of(run_outcome outcome) {
@@ -119,21 +123,19 @@ std::string check_read_number(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::size_t written = 0;
-    char output_buffer[8];
-    text_output out{count_block, &written, output_buffer, sizeof output_buffer, 0, false};
+    char output_buffer[least_output_capacity];
+    text_output out = output_through(count_block, &written, output_buffer);
     memory_source source{bytes, 0, chunk};
-    text_input in = memory_input(source, buffer, capacity, &out);
-    watched_reader reader{in.read_block, in.context, &out, false};
-    in.read_block = watched_read;
-    in.context = &reader;
+    std::size_t prompts = 0;
+    watched_reader reader{&source, &written, &prompts, false};
+    text_input in = input_through(watched_read, &reader, buffer, capacity, &out);
 
     std::int32_t target = first_target;
     std::int32_t model_target = first_target;
     std::size_t model_position = 0;
-    std::size_t prompts = 0;
     // Every answer takes at least one byte, so this many answers end any input.
     for (std::size_t answer = 0; answer <= bytes.size() + 1; ++answer) {
-        write_text(out, "?: ");
+        write_text(out, std::string_view("?: ", prompt_size));
         ++prompts;
         const model_answer expected = model_read(bytes, model_position);
         const run_outcome outcome = read_number(in, target);
@@ -147,7 +149,7 @@ std::string check_read_number(const std::uint8_t* data, std::size_t size) {
             return describe(answer, "target", std::to_string(model_target), std::to_string(target));
         }
         model_position = expected.next;
-        const std::size_t position = source.position - (in.end - in.next);
+        const std::size_t position = source.position - unread_input(in).size();
         if (position != model_position) {
             return describe(answer, "next answer at byte", std::to_string(model_position),
                             std::to_string(position));
@@ -162,9 +164,9 @@ std::string check_read_number(const std::uint8_t* data, std::size_t size) {
                                 "something else");
             }
             flush_output(out);
-            if (written != prompts * 3) {
-                return describe(answer, "bytes of prompts written", std::to_string(prompts * 3),
-                                std::to_string(written));
+            if (written != prompts * prompt_size) {
+                return describe(answer, "bytes of prompts written",
+                                std::to_string(prompts * prompt_size), std::to_string(written));
             }
             return {};
         }

@@ -1,3 +1,5 @@
+// Starting the program on a pseudo-terminal, typing at it, waiting for what
+// it writes and for its end, and the model of its screen.
 #include "pty_harness.hpp"
 
 #include <fcntl.h>

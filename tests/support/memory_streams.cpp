@@ -1,11 +1,13 @@
+// Streams over memory: a reader serving a string in chunks, a writer
+// appending to one.
 #include "memory_streams.hpp"
 
 #include <cstring>
 
-namespace {
+namespace {}  // namespace
 
-std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t capacity) {
-    auto& source = *static_cast<memory_source*>(context);
+std::ptrdiff_t read_memory(void* source_of_bytes, char* buffer, std::size_t capacity) {
+    auto& source = *static_cast<memory_source*>(source_of_bytes);
     std::size_t size = source.bytes.size() - source.position;
     if (size > capacity) {
         size = capacity;
@@ -17,6 +19,8 @@ std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t capacity) {
     source.position += size;
     return static_cast<std::ptrdiff_t>(size);
 }
+
+namespace {
 
 bool append_block(void* context, const char* data, std::size_t size) {
     static_cast<std::string*>(context)->append(data, size);
@@ -31,7 +35,7 @@ text_input memory_input(memory_source& source, char* buffer, std::size_t capacit
 }
 
 void open_memory_output(memory_output& sink) {
-    sink.out = output_through(append_block, &sink.written, sink.buffer, sizeof sink.buffer);
+    sink.out = output_through(append_block, &sink.written, sink.buffer);
 }
 
 void open_memory_streams(memory_streams& streams, std::string_view input, std::size_t chunk) {
@@ -42,7 +46,7 @@ void open_memory_streams(memory_streams& streams, std::string_view input, std::s
 }
 
 std::string unread(const memory_streams& streams) {
-    std::string rest(streams.in.buffer + streams.in.next, streams.in.end - streams.in.next);
+    std::string rest(unread_input(streams.in));
     rest.append(streams.source.bytes.substr(streams.source.position));
     return rest;
 }

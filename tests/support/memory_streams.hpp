@@ -16,13 +16,15 @@ struct memory_source {
     std::size_t position;
     std::size_t chunk;
 };
+// The reader of memory_input, whose context is a memory_source.
+std::ptrdiff_t read_memory(void* source_of_bytes, char* buffer, std::size_t capacity);
 text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
                         text_output* pending_output);
 
 // Output whose every written block is appended to `written`.
 struct memory_output {
     std::string written;
-    char buffer[64];
+    char buffer[least_output_capacity];
     text_output out;
 };
 

@@ -1,3 +1,5 @@
+// The formatter, by tables and against std::to_chars, around the edges of
+// each path.
 #include "decimal_format.hpp"
 
 #include <gtest/gtest.h>
@@ -110,8 +112,9 @@ TEST(FormatDecimal, BothExtremesOfInt64AndOfInt32) {
 }
 
 // The values on either side of 10^4, 10^8 and 10^10, where a formatter is
-// apt to change how it places digits (this one has a path of its own for
-// nine and ten digits, a loop of pairs for every other length), and those
+// apt to change how it places digits (this one has paths of its own below
+// 10^4 and for nine and ten digits, a loop of pairs for every other length),
+// and those
 // where the steps inside a path change (an odd or even count of digits, one
 // or two digits before the last eight).
 TEST(FormatDecimal, AroundTheEdgesOfEachPath) {

@@ -1,3 +1,4 @@
+// The entry of a matrix, the sum and the display, over memory streams.
 #include "matrix_dialogue.hpp"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,13 @@ bool write_until_refused(void* context, const char* /*data*/, std::size_t /*size
 }
 
 TEST(EnterMatrix, APromptThatCannotBeWrittenEndsTheEntryBeforeItsAnswerIsStored) {
-    // Every answer arrives with the first read. The third prompt does not
-    // fit in what is left of the buffer, and writing the buffer out fails;
-    // its answer is already buffered, but not stored.
+    // Every answer arrives with the first read, which writes out the first
+    // prompt. The fourth prompt does not fit in what is left of the buffer,
+    // and writing the buffer out fails; its answer is already buffered, but
+    // not stored.
     failing_writer writer{1, 0};
-    char out_buffer[64];
-    text_output out = output_through(write_until_refused, &writer, out_buffer, sizeof out_buffer);
+    char out_buffer[least_output_capacity];
+    text_output out = output_through(write_until_refused, &writer, out_buffer);
     memory_source source{"1\n2\n3\n4\n", 0, 0};
     char in_buffer[64];
     text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
@@ -96,8 +98,58 @@ TEST(EnterMatrix, APromptThatCannotBeWrittenEndsTheEntryBeforeItsAnswerIsStored)
               run_outcome::output_failed);
     EXPECT_EQ(grid.row0[0], 1);
     EXPECT_EQ(grid.row0[1], 2);
-    EXPECT_EQ(grid.row1[0], 0);
+    EXPECT_EQ(grid.row1[0], 3);
+    EXPECT_EQ(grid.row1[1], 0);
     EXPECT_EQ(writer.blocks, 2);
+}
+
+// The second prompt is written out only when the rest of its answer's line
+// must be read, and that write fails: the entry ends with output_failed,
+// the answer is not stored and nothing more is read. A reader that went on
+// after the failed write would find no end to the line and loop for ever
+// (ctest's time limit stops the test then).
+struct cut_line_case {
+    const char* name;
+    std::string input;
+    std::size_t chunk;  // bytes per read (0: as many as fit)
+};
+
+const cut_line_case cut_line_cases[] = {
+    {"a line longer than the input buffer", "1\n7 " + std::string(200, 'x') + "\n3\n4\n", 0},
+    {"junk after the number, split across reads",
+     "1\n25 abc"
+     "def\n3\n4\n",
+     8},
+    {"digits split across reads",
+     "1\n2"
+     "5\n3\n4\n",
+     3},
+    {"blanks before the number, split across reads",
+     "1\n  "
+     "  6\n3\n4\n",
+     5},
+};
+
+TEST(EnterMatrix, OutputFailingWhileTheRestOfALineIsReadEndsTheEntry) {
+    for (const cut_line_case& c : cut_line_cases) {
+        SCOPED_TRACE(c.name);
+        failing_writer writer{1, 0};
+        char out_buffer[least_output_capacity];
+        text_output out = output_through(write_until_refused, &writer, out_buffer);
+        memory_source source{c.input, 0, c.chunk};
+        char in_buffer[64];
+        text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
+        grid2 grid{};
+        std::int32_t entry_value = 0;
+        EXPECT_EQ(
+            enter_matrix(in, out, "", grid.rows, 2, prompt_order::row_then_column, entry_value),
+            run_outcome::output_failed);
+        EXPECT_EQ(grid.row0[0], 1);
+        EXPECT_EQ(grid.row0[1], 0);
+        EXPECT_EQ(writer.blocks, 2);
+        const std::size_t first_read = c.chunk == 0 ? sizeof in_buffer : c.chunk;
+        EXPECT_EQ(source.position, first_read);
+    }
 }
 
 TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
@@ -125,33 +177,40 @@ TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
 }
 
 // A row goes straight into the buffer when it fits there whole, and cell by
-// cell when it does not (the memory output's buffer holds 64 bytes); both
+// cell when it does not (the memory output's buffer holds
+// least_output_capacity bytes, less than six of the longest cells); both
 // write the same text.
 TEST(SumAndDisplay, RowsWiderThanTheBufferAreWrittenCellByCell) {
-    const std::int64_t row0[3]{INT64_MIN, -4294967296LL, 4294967296LL};
-    const std::int64_t row1[3]{0, -9, 99999999};
-    const std::int64_t row2[3]{100000000, -999999999, INT64_MAX};
-    const std::int64_t* const rows[3]{row0, row1, row2};
+    constexpr int order = 6;
+    const std::int64_t row0[order]{INT64_MIN, -4294967296LL, 4294967296LL, 1, -1, 0};
+    const std::int64_t row1[order]{0, -9, 99999999, 10, -10, 100};
+    const std::int64_t row2[order]{100000000, -999999999, INT64_MAX, 12, 123, -1234};
+    const std::int64_t row3[order]{};
+    const std::int64_t row4[order]{};
+    const std::int64_t row5[order]{};
+    const std::int64_t* const rows[order]{row0, row1, row2, row3, row4, row5};
+    static_assert(order * (2 + 20) + 1 > least_output_capacity);
     std::string expected = "H";
     for (const std::int64_t* row : rows) {
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 0; column < order; ++column) {
             expected += " " + std::to_string(row[column]) + " ";
         }
         expected += "\n";
     }
-    for (const std::int32_t size : {1, 3}) {
+    for (const std::int32_t size : {1, order}) {
         SCOPED_TRACE(size);
         memory_output sink;
         open_memory_output(sink);
         print_matrix(sink.out, "H", rows, size);
         flush_output(sink.out);
-        EXPECT_EQ(sink.written, size == 3 ? expected : "H " + std::to_string(INT64_MIN) + " \n");
+        EXPECT_EQ(sink.written, size != 1 ? expected : "H " + std::to_string(INT64_MIN) + " \n");
     }
 }
 
-// Cells of rows wider than the buffer are placed in the buffer while the
-// longest cell fits in what is left, and written through write_decimal
-// when it does not: rows of the longest cells of each type.
+// Cells of rows wider than the buffer are each placed in room for the
+// longest cell, found after the pending text or after writing it out: rows
+// of the longest cells of each type, so that the buffer ends at many places
+// within a cell.
 template <typename Cell>
 void expect_long_cells_written_whole() {
     constexpr std::int32_t size = 6;
@@ -191,8 +250,8 @@ TEST(SumAndDisplay, AFailedWriteEndsTheDisplay) {
     std::int64_t* s[2]{s0, s1};
     matrix_set set{2, a, a, s, 2, real_heap()};
     failing_writer writer{0, 0};
-    char buffer[64];
-    text_output out = output_through(write_until_refused, &writer, buffer, sizeof buffer);
+    char buffer[least_output_capacity];
+    text_output out = output_through(write_until_refused, &writer, buffer);
     EXPECT_EQ(show_results(out, set), run_outcome::output_failed);
     EXPECT_EQ(writer.blocks, 1);
 }

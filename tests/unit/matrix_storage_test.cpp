@@ -1,3 +1,4 @@
+// Obtaining and giving back the matrices, with a heap that refuses on cue.
 #include "matrix_storage.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The answer rule as a table of cases, read whole and cut at every byte,
+// and the size question.
 #include "number_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,24 @@ const entry_case entry_cases[] = {
     {"-" + fifty_digits_of('9') + "\nnext", std::nullopt, run_outcome::done, "next"},
     {fifty_digits_of('0') + "2\n", 2, run_outcome::done, ""},
     {"-" + fifty_digits_of('0') + "2147483648\n", -2147483647 - 1, run_outcome::done, ""},
+    // Long answers with leading zeros: every length from 9 to 15 digits, whose
+    // first eight are worth something, so that each power of ten the word
+    // reader scales them by counts; then 16 digits and more whose value fits.
+    {"000000012\n", 12, run_outcome::done, ""},
+    {"0000000123\n", 123, run_outcome::done, ""},
+    {"00000001234\n", 1234, run_outcome::done, ""},
+    {"000000012345\n", 12345, run_outcome::done, ""},
+    {"0000000100000\n", 100000, run_outcome::done, ""},
+    {"-00000001234567\n", -1234567, run_outcome::done, ""},
+    {"+000000021474836\n", 21474836, run_outcome::done, ""},
+    {"-000000000000042\n", -42, run_outcome::done, ""},
+    {"-000002147483648\n", -2147483647 - 1, run_outcome::done, ""},
+    {"-000002147483649\nnext", std::nullopt, run_outcome::done, "next"},
+    {"000002147483648\nnext", std::nullopt, run_outcome::done, "next"},
+    {"0000000000000001\n", 1, run_outcome::done, ""},
+    {"+00000002147483647\n", 2147483647, run_outcome::done, ""},
+    {"00000002147483648\nnext", std::nullopt, run_outcome::done, "next"},
+    {"-0000000000000000000000042\n", -42, run_outcome::done, ""},
     // Windows line ends and NUL bytes are ordinary bytes of a line.
     {"12\r\nnext", 12, run_outcome::done, "next"},
     {std::string("\0"
@@ -132,18 +152,18 @@ bool refuse_block(void* /*context*/, const char* /*data*/, std::size_t /*size*/)
 // failed: no more is read (the read would first write out the output) and
 // the digits so far are not taken for the answer.
 TEST(EntryRule, AnAnswerCutShortByFailedOutputIsNoAnswer) {
-    char out_buffer[8];
-    text_output out = output_through(refuse_block, nullptr, out_buffer, sizeof out_buffer);
-    memory_source source{"34\n", 0, 0};
-    char in_buffer[16] = "12";
+    char out_buffer[least_output_capacity];
+    text_output out = output_through(refuse_block, nullptr, out_buffer);
+    memory_source source{"1234\n", 0, 2};
+    char in_buffer[16];
     text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
-    in.end = 2;  // "12" was read before the output failed
-    write_text(out, "a prompt that does not fit");
-    ASSERT_TRUE(out.failed);
+    ASSERT_TRUE(refill_input(in));  // "12" is read before the output fails
+    write_text(out, std::string(least_output_capacity + 1, '?'));  // a prompt that does not fit
+    ASSERT_TRUE(output_has_failed(out));
     std::int32_t target = before;
     EXPECT_EQ(read_number(in, target), run_outcome::output_failed);
     EXPECT_EQ(target, before);
-    EXPECT_EQ(source.position, 0U);
+    EXPECT_EQ(source.position, 2U);
 }
 
 TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
@@ -154,7 +174,7 @@ TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
     discard_line(streams.in);
     discard_line(streams.in);
     EXPECT_EQ(unread(streams), "");
-    EXPECT_TRUE(streams.in.ended);
+    EXPECT_TRUE(input_has_ended(streams.in));
 }
 
 struct size_case {

@@ -1,3 +1,4 @@
+// The standard reader and writer over scripted system calls.
 #include "platform.hpp"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,8 @@ const writer_case writer_cases[] = {
     {"an error", {fails(EIO)}, false, "", 1},
     {"a short write, then an error", {moves(5), fails(EIO)}, false, cell_line.substr(0, 5), 2},
     {"interrupted, then an error", {fails(EINTR), fails(ENOSPC)}, false, "", 2},
+    {"no byte moved", {moves(0)}, false, "", 1},
+    {"a short write, then no byte moved", {moves(5), moves(0)}, false, cell_line.substr(0, 5), 2},
 };
 
 TEST_F(DescriptorCalls, TheWriterWritesEveryByteOrReportsFalse) {
@@ -199,14 +202,14 @@ TEST_F(DescriptorCalls, AReadErrorIsTheEndOfInput) {
     text_input in = input_through(standard_input_reader(), nullptr, buffer, sizeof buffer, nullptr);
     std::int32_t target = 3;
     EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
-    EXPECT_TRUE(in.ended);
+    EXPECT_TRUE(input_has_ended(in));
     EXPECT_EQ(target, 3);
 }
 
 TEST_F(DescriptorCalls, OutputWrittenOneByteAtATimeArrivesWhole) {
     script.answers = {moves(1)};
-    char buffer[8];
-    text_output out = output_through(standard_output_writer(), nullptr, buffer, sizeof buffer);
+    char buffer[least_output_capacity];
+    text_output out = output_through(standard_output_writer(), nullptr, buffer);
     write_text(out, cell_line);
     write_decimal(out, -5);
     ASSERT_TRUE(flush_output(out));
@@ -215,11 +218,11 @@ TEST_F(DescriptorCalls, OutputWrittenOneByteAtATimeArrivesWhole) {
 
 TEST_F(DescriptorCalls, AWriteErrorFailsTheOutput) {
     script.answers = {moves(2), fails(EIO)};
-    char buffer[8];
-    text_output out = output_through(standard_output_writer(), nullptr, buffer, sizeof buffer);
+    char buffer[least_output_capacity];
+    text_output out = output_through(standard_output_writer(), nullptr, buffer);
     write_text(out, "12345");
     EXPECT_FALSE(flush_output(out));
-    EXPECT_TRUE(out.failed);
+    EXPECT_TRUE(output_has_failed(out));
     EXPECT_EQ(script.written, "12");
 }
 

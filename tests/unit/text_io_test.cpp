@@ -1,3 +1,5 @@
+// The output buffer and its one way in, and reads made only after the
+// pending output is written out.
 #include "text_io.hpp"
 
 #include <gtest/gtest.h>
@@ -12,9 +14,9 @@
 
 namespace {
 
-// write_decimal formats in place while the buffer has room for the longest
-// number and through write_bytes otherwise: every fill level of the buffer,
-// so that both ways and the change between them are taken.
+// write_decimal formats in place, in room for the longest number, which is
+// found after the pending text or after writing it out: every fill level of
+// the buffer, so that both and the change between them are taken.
 TEST(WriteDecimal, WritesTheSameWhateverRoomIsLeftInTheBuffer) {
     for (std::size_t filled = 0; filled <= sizeof memory_output::buffer; ++filled) {
         SCOPED_TRACE(filled);
@@ -44,34 +46,38 @@ bool log_block(void* context, const char* data, std::size_t size) {
 
 TEST(TextOutput, CollectsWritesIntoBlocks) {
     block_log log;
-    char buffer[8];
-    text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
-    write_text(out, "abc");
-    write_text(out, "defgh");
+    char buffer[least_output_capacity];
+    text_output out = output_through(log_block, &log, buffer);
+    const std::string first(100, 'a');
+    const std::string filling(sizeof buffer - first.size(), 'b');
+    const std::string larger(sizeof buffer + 1, 'L');
+    write_text(out, first);
+    write_text(out, filling);
     EXPECT_TRUE(log.blocks.empty());
-    write_text(out, "ij");          // does not fit: the full buffer goes first
-    write_text(out, "0123456789");  // larger than the buffer: written as it is
+    write_text(out, "ij");    // does not fit: the full buffer goes first
+    write_text(out, larger);  // larger than the buffer: written as it is
     ASSERT_TRUE(flush_output(out));
-    EXPECT_EQ(log.blocks, (std::vector<std::string>{"abcdefgh", "ij", "0123456789"}));
+    EXPECT_EQ(log.blocks, (std::vector<std::string>{first + filling, "ij", larger}));
 }
 
 // A write reaches the writer in two ways: the buffer, once it is full or
 // flushed, and a block larger than the buffer, as it is. A refusal either way
 // is remembered, and everything after it is dropped, numbers too.
 TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
-    for (const std::string first_write : {"abc", "larger than the buffer"}) {
-        SCOPED_TRACE(first_write);
+    for (const std::string& first_write :
+         {std::string("abc"), std::string(least_output_capacity + 1, 'L')}) {
+        SCOPED_TRACE(first_write.size());
         block_log log;
         log.refuse = true;
-        char buffer[4];
-        text_output out{log_block, &log, buffer, sizeof buffer, 0, false};
+        char buffer[least_output_capacity];
+        text_output out = output_through(log_block, &log, buffer);
         write_text(out, first_write);
         if (first_write.size() < sizeof buffer) {
-            EXPECT_FALSE(out.failed);
+            EXPECT_FALSE(output_has_failed(out));
             EXPECT_FALSE(flush_output(out));
         }
-        EXPECT_TRUE(out.failed);
-        write_text(out, "more than the buffer holds");
+        EXPECT_TRUE(output_has_failed(out));
+        write_text(out, std::string(sizeof buffer + 1, 'm'));  // more than the buffer holds
         write_decimal(out, -7);
         EXPECT_FALSE(flush_output(out));
         EXPECT_EQ(log.blocks, std::vector<std::string>{first_write});
@@ -105,7 +111,7 @@ TEST(TextInput, EveryPromptIsWrittenOutBeforeItsAnswerIsAwaited) {
     open_memory_output(sink);
     watched_input watched{memory_source{"1\n2\n", 0, 0}, &sink, {}};
     char buffer[16];
-    text_input in{read_one_line, &watched, buffer, sizeof buffer, 0, 0, false, &sink.out};
+    text_input in = input_through(read_one_line, &watched, buffer, sizeof buffer, &sink.out);
 
     std::int32_t size = 0;
     ASSERT_EQ(ask_matrix_size(in, sink.out, size), run_outcome::done);
@@ -117,8 +123,8 @@ TEST(TextInput, EveryPromptIsWrittenOutBeforeItsAnswerIsAwaited) {
 TEST(TextInput, ReadsNoMoreOnceOutputHasFailed) {
     block_log log;
     log.refuse = true;
-    char out_buffer[64];
-    text_output out{log_block, &log, out_buffer, sizeof out_buffer, 0, false};
+    char out_buffer[least_output_capacity];
+    text_output out = output_through(log_block, &log, out_buffer);
     memory_source source{"5\n", 0, 0};
     char in_buffer[16];
     text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
@@ -137,10 +143,10 @@ TEST(TextInput, ARefillReadsOnlyOnceTheBufferIsConsumed) {
     ASSERT_TRUE(refill_input(in));
     ASSERT_TRUE(refill_input(in));
     EXPECT_EQ(source.position, 1U);
-    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "a");
-    ++in.next;
+    EXPECT_EQ(unread_input(in), "a");
+    consume_input(in, 1);
     ASSERT_TRUE(refill_input(in));
-    EXPECT_EQ(std::string(in.buffer + in.next, in.end - in.next), "b");
+    EXPECT_EQ(unread_input(in), "b");
 }
 
 // The end of input is met once: a terminal's Ctrl-D, say, is not waited for
@@ -158,7 +164,7 @@ TEST(TextInput, NothingIsReadOnceTheInputHasEnded) {
     EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
     EXPECT_EQ(read_number(in, target), run_outcome::input_ended);
     EXPECT_FALSE(refill_input(in));
-    EXPECT_TRUE(in.ended);
+    EXPECT_TRUE(input_has_ended(in));
     EXPECT_EQ(reads, 1);
 }
 
