@@ -35,7 +35,8 @@ void* recording_obtain(void* context, std::uint64_t bytes) {
         return nullptr;
     }
     heap.log.push_back("obtain " + name + " " + std::to_string(bytes));
-    void* block = std::malloc(bytes);
+    // The orders of these tests ask for a few dozen bytes a block.
+    void* block = std::malloc(static_cast<std::size_t>(bytes));
     heap.live.emplace_back(block, name);
     return block;
 }
@@ -81,12 +82,18 @@ TEST(MatrixStorage, RequestsAndGivesBackInItsFixedOrder) {
     set.matrix_sum[1][1] = std::int64_t{1} << 40;  // sum rows hold 64-bit cells
     release_matrix_set(set);
 
-    const std::vector<std::string> expected{
-        "obtain table A 16", "obtain table B 16", "obtain table S 16", "obtain row A0 8",
-        "obtain row B0 8",   "obtain row S0 16",  "obtain row A1 8",   "obtain row B1 8",
-        "obtain row S1 16",  "give back row A0",  "give back row B0",  "give back row S0",
-        "give back row A1",  "give back row B1",  "give back row S1",  "give back table A",
-        "give back table B", "give back table S"};
+    // A table holds a row pointer a row: 16 bytes for order 2 on a 64-bit
+    // machine, 8 on a 32-bit one.
+    const std::string table = std::to_string(2 * sizeof(std::int32_t*));
+    std::vector<std::string> expected{"obtain table A ", "obtain table B ", "obtain table S "};
+    for (std::string& entry : expected) {
+        entry += table;
+    }
+    expected.insert(expected.end(),
+                    {"obtain row A0 8", "obtain row B0 8", "obtain row S0 16", "obtain row A1 8",
+                     "obtain row B1 8", "obtain row S1 16", "give back row A0", "give back row B0",
+                     "give back row S0", "give back row A1", "give back row B1", "give back row S1",
+                     "give back table A", "give back table B", "give back table S"});
     EXPECT_EQ(heap.log, expected);
     EXPECT_TRUE(heap.live.empty());
     flush_output(sink.out);
