@@ -190,4 +190,24 @@ TEST(MatrixStorage, EachRequestRefusedInTurnIsReportedAndEverythingGivenBack) {
     }
 }
 
+// Where size_t is narrower than a byte count (a 32-bit machine), a request
+// beyond it is refused: cut to its low bits, 2^32 + 16 bytes would be
+// a block of 16, and the rows written through it would overrun the heap.
+TEST(MatrixStorage, TheRealHeapRefusesWhatSizeTCannotCount) {
+    if constexpr (sizeof(std::size_t) >= sizeof(std::uint64_t)) {
+        GTEST_SKIP() << "size_t counts every byte count here";
+    } else {
+        const heap_interface heap = real_heap();
+        const std::uint64_t beyond = std::uint64_t{SIZE_MAX} + 1;
+        for (const std::uint64_t bytes : {beyond, beyond + 16, UINT64_MAX}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes");
+            void* block = heap.obtain(heap.context, bytes);
+            EXPECT_EQ(block, nullptr);
+            if (block != nullptr) {
+                heap.give_back(heap.context, block);
+            }
+        }
+    }
+}
+
 }  // namespace
