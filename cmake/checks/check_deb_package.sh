@@ -41,27 +41,40 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* ]] || fail "Depends does not name libc6: '$depends'"
 
-# The program is built for the package's architecture, and every library it
-# needs comes from a package that Depends names, by its plain name (Debian's
-# cross copy of a library, libc6-arm64-cross say, stands for libc6 of that
-# architecture). The libraries are looked up where this machine holds them
-# for that architecture: its own, or the cross copies in /usr/<triple>/lib.
+# The program is built for the package's architecture, as file(1) names its
+# processor, word size, byte order and ABI, down to the dynamic loader that
+# architecture's C library puts in place (which tells armhf's hard-float
+# program from armel's). Every library it needs comes from a package that
+# Depends names, by its plain name (Debian's cross copy of a library,
+# libc6-arm64-cross say, stands for libc6 of that architecture). The
+# libraries are looked up where this machine holds them for that
+# architecture: its own, or the cross copies in /usr/<triple>/lib.
 architecture=$(dpkg-deb -f "$deb" Architecture)
-machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
+elf=" version 1 (SYSV), dynamically linked, interpreter"
 case $architecture in
-amd64) expected_machine="Advanced Micro Devices X86-64" ;;
-arm64) expected_machine=AArch64 ;;
-s390x) expected_machine="IBM S/390" ;;
+amd64) expected_file="ELF 64-bit LSB *executable, x86-64,$elf /lib64/ld-linux-x86-64.so.2*" ;;
+arm64) expected_file="ELF 64-bit LSB *executable, ARM aarch64,$elf /lib/ld-linux-aarch64.so.1*" ;;
+armhf) expected_file="ELF 32-bit LSB *executable, ARM, EABI5$elf /lib/ld-linux-armhf.so.3*" ;;
+armel) expected_file="ELF 32-bit LSB *executable, ARM, EABI5$elf /lib/ld-linux.so.3*" ;;
+i386) expected_file="ELF 32-bit LSB *executable, Intel 80386,$elf /lib/ld-linux.so.2*" ;;
+ppc64el) expected_file="ELF 64-bit LSB *executable, 64-bit PowerPC or cisco 7500, OpenPOWER ELF V2 ABI,$elf /lib64/ld64.so.2*" ;;
+s390x) expected_file="ELF 64-bit MSB *executable, IBM S/390,$elf /lib/ld64.so.1*" ;;
+mips64el) expected_file="ELF 64-bit LSB *executable, MIPS, MIPS64 rel2$elf /lib64/ld.so.1*" ;;
+mipsel) expected_file="ELF 32-bit LSB *executable, MIPS, MIPS32 rel2$elf /lib/ld.so.1*" ;;
+riscv64) expected_file="ELF 64-bit LSB *executable, UCB RISC-V, RVC, double-float ABI,$elf /lib/ld-linux-riscv64-lp64d.so.1*" ;;
 *) fail "no processor known for the architecture '$architecture'" ;;
 esac
-[[ $machine == "$expected_machine" ]] ||
-    fail "usr/bin/matrix_sum is built for $machine, the package is for $architecture"
+described=$(file -b "$program")
+# shellcheck disable=SC2053 # the expected description is a pattern
+[[ $described == $expected_file ]] ||
+    fail "usr/bin/matrix_sum is '$described', not a program for $architecture"
 [[ $depends != *:* ]] || fail "Depends names an architecture: '$depends'"
 multiarch=$(dpkg-architecture -a "$architecture" -qDEB_HOST_MULTIARCH 2>/dev/null)
+triple=$(dpkg-architecture -a "$architecture" -qDEB_HOST_GNU_TYPE 2>/dev/null)
 depended=" $(sed 's/ *([^)]*)//g; s/[,|]/ /g' <<<"$depends") "
 for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     owner=
-    for dir in /lib/"$multiarch" /usr/lib/"$multiarch" /usr/"$multiarch"/lib; do
+    for dir in /lib/"$multiarch" /usr/lib/"$multiarch" /usr/"$triple"/lib; do
         if [[ -e $dir/$library ]] && owner=$(dpkg-query -S "$dir/$library" 2>/dev/null); then
             break
         fi

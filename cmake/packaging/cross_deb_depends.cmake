@@ -1,30 +1,69 @@
 # Read by cpack, through cpack_project_config.cmake, for the Debian package
-# of another processor's build; see cross_deb_package.cmake. dpkg-shlibdeps
-# runs on the built program with the target's C library as Debian's cross
-# packages hold it (/usr/<triple>/lib, package libc6-arm64-cross and the
-# like). Those packages' shlibs files name the dependency with its
-# architecture, as libc6:arm64 (>= 2.36); in a package of that architecture
-# the plain name is meant, so the qualifier is dropped. CPack's own
-# dpkg-shlibdeps run, which does not look there, is turned off.
+# of another processor's build; see cross_deb_package.cmake. The program
+# needs the C library (libc6) and, where the processor has no instruction
+# for some of its 64-bit arithmetic (division on 32-bit ARM and x86,
+# counting zero bits on 32-bit processors and RISC-V), GCC's support
+# library (libgcc-s1); each at the newest of the symbol versions the
+# program refers to in it (GLIBC_x.y, GCC_x.y), the version Debian's
+# symbols files give those symbols. dpkg-shlibdeps cannot
+# work this out here: Debian's cross copy of the C library (libc6-arm64-cross
+# and the like) has no symbols file, only a shlibs file naming its own
+# version. CPack's own dpkg-shlibdeps run is turned off.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
-# dpkg-shlibdeps wants to run at the top of a package's sources.
-set(work ${CPACK_MATRIX_SUM_DEPENDS_DIR})
-file(REMOVE_RECURSE ${work})
-file(WRITE ${work}/debian/control "")
 execute_process(
-  COMMAND dpkg-shlibdeps -l${CPACK_MATRIX_SUM_TARGET_LIBRARIES} -O ${CPACK_MATRIX_SUM_PROGRAM}
-  WORKING_DIRECTORY ${work}
-  OUTPUT_VARIABLE substitution
-  ERROR_VARIABLE errors
-  RESULT_VARIABLE status
-  OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT status EQUAL 0 OR NOT substitution MATCHES "^shlibs:Depends=(.+)$")
-  message(FATAL_ERROR "dpkg-shlibdeps found no dependencies for ${CPACK_MATRIX_SUM_PROGRAM} "
-                      "(status ${status}): ${substitution}\n${errors}")
+  COMMAND ${CPACK_MATRIX_SUM_READELF} --dynamic --version-info --wide ${CPACK_MATRIX_SUM_PROGRAM}
+  OUTPUT_VARIABLE dynamic
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${CPACK_MATRIX_SUM_PROGRAM} (status ${status})")
 endif()
-string(REPLACE ":${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}" "" CPACK_DEBIAN_PACKAGE_DEPENDS
-               "${CMAKE_MATCH_1}")
+
+# library | its package | the prefix of its symbol versions
+set(known_libraries "libc.so.6|libc6|GLIBC_" "libm.so.6|libc6|GLIBC_"
+                    "libgcc_s.so.1|libgcc-s1|GCC_")
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
+set(packages "")
+foreach(entry IN LISTS needed)
+  string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" library "${entry}")
+  set(package "")
+  foreach(known IN LISTS known_libraries)
+    string(REPLACE "|" ";" known "${known}")
+    list(GET known 0 known_library)
+    if(library STREQUAL known_library)
+      list(GET known 1 package)
+      list(GET known 2 prefix_of_${package})
+    endif()
+  endforeach()
+  if(package STREQUAL "")
+    message(FATAL_ERROR "${CPACK_MATRIX_SUM_PROGRAM} needs ${library}, whose package "
+                        "cross_deb_depends.cmake does not know")
+  endif()
+  # (cpack reads this file with no policy set, and then if() has no IN_LIST)
+  list(FIND packages ${package} listed)
+  if(listed EQUAL -1)
+    list(APPEND packages ${package})
+  endif()
+endforeach()
+list(SORT packages)
+
+set(depends "")
+foreach(package IN LISTS packages)
+  string(REGEX MATCHALL "Name: ${prefix_of_${package}}[0-9]+(\\.[0-9]+)*" references "${dynamic}")
+  set(newest "")
+  foreach(reference IN LISTS references)
+    string(REPLACE "Name: ${prefix_of_${package}}" "" version "${reference}")
+    if(newest STREQUAL "" OR version VERSION_GREATER newest)
+      set(newest ${version})
+    endif()
+  endforeach()
+  if(newest STREQUAL "")
+    list(APPEND depends ${package})
+  else()
+    list(APPEND depends "${package} (>= ${newest})")
+  endif()
+endforeach()
+list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

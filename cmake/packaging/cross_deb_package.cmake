@@ -1,8 +1,8 @@
 # The Debian package of another processor's Linux build (included by
 # packaging.cmake when cross-compiling): its architecture is Debian's name
 # for the compiler's target (aarch64-linux-gnu: arm64), and its Depends line
-# is worked out at packaging time by cross_deb_depends.cmake against the
-# target's libraries, not this machine's.
+# is worked out at packaging time by cross_deb_depends.cmake from the
+# program's own symbol versions.
 find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture REQUIRED)
 execute_process(
   COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
@@ -13,6 +13,5 @@ execute_process(
 
 # Read back by cpack, through cpack_project_config.cmake, with these settings.
 set(CPACK_MATRIX_SUM_PROGRAM ${CMAKE_BINARY_DIR}/matrix_sum)
-set(CPACK_MATRIX_SUM_TARGET_LIBRARIES /usr/${CMAKE_LIBRARY_ARCHITECTURE}/lib)
-set(CPACK_MATRIX_SUM_DEPENDS_DIR ${CMAKE_BINARY_DIR}/deb-depends)
+set(CPACK_MATRIX_SUM_READELF ${CMAKE_READELF})
 set(CPACK_MATRIX_SUM_CROSS_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cross_deb_depends.cmake)

@@ -10,8 +10,10 @@ or a write that cannot be done yet must wait, never end the run.
   an order-300 run (about 11.6 MB): every byte of the run, status 0.
 
 While a pipe keeps it waiting the program must sleep, not spin: it may use
-no more than a quarter of that time on the processor (a run needs a few
-hundredths of a second).
+no more than a quarter of that time on the processor beyond what the same
+run uses when nothing keeps it waiting (a few hundredths of a second here;
+under an emulator, which translates the program as it runs, the order-300
+run alone may use a third of a second).
 
 Waiting must not swallow the ends of input that need no waiting: a terminal
 in non-canonical mode with VMIN = 0 that has nothing to give (blocking or
@@ -95,12 +97,33 @@ def wait_with_usage(process):
     return None
 
 
+def unhindered_processor_time(command, data):
+    """The processor time of a run on `data` when nothing keeps it waiting:
+    its input a file, its output read at once (0 if it hangs, which the run
+    compared with it reports)."""
+    with tempfile.TemporaryFile() as answers:
+        answers.write(data)
+        answers.seek(0)
+        output_read, output_write = os.pipe()
+        process = subprocess.Popen(command, stdin=answers, stdout=output_write,
+                                   stderr=subprocess.DEVNULL, env=ENVIRONMENT)
+        os.close(output_write)
+        drain = Drain(output_read)
+        processor_time = wait_with_usage(process)
+        if processor_time is None:
+            process.kill()
+            process.wait()
+        drain.result()
+        return processor_time or 0.0
+
+
 def run(command, stdin, expected_output, expected_status, stdout=None, reader_delay=0.0,
-        kept_waiting=None):
+        kept_waiting=None, own_time=0.0):
     """The problems of a run of `command` (a list) on `stdin` (a descriptor or
     a file). Its output goes to `stdout` (read end, write end) or to a pipe
     of the test's own, read from `reader_delay` seconds after the start.
-    `kept_waiting`: the seconds for which the pipes hold the program back."""
+    `kept_waiting`: the seconds for which the pipes hold the program back;
+    `own_time`: the processor time of the same run when nothing does."""
     output_read, output_write = stdout if stdout is not None else os.pipe()
     with tempfile.TemporaryFile() as errors:
         process = subprocess.Popen(command, stdin=stdin, stdout=output_write, stderr=errors,
@@ -126,10 +149,11 @@ def run(command, stdin, expected_output, expected_status, stdout=None, reader_de
             problems.append(
                 "output differs from byte {}: got {} bytes, expected {}; got ends {!r}".format(
                     first, len(output), len(expected_output), output[-120:]))
-        if kept_waiting is not None and processor_time > kept_waiting / 4:
+        if kept_waiting is not None and processor_time - own_time > kept_waiting / 4:
             problems.append(
-                "used {:.2f} s of processor time while its pipe kept it waiting about {:.2f} s: "
-                "it spins instead of waiting".format(processor_time, kept_waiting))
+                "used {:.2f} s of processor time ({:.2f} s without waiting) while its pipe kept "
+                "it waiting about {:.2f} s: it spins instead of waiting".format(
+                    processor_time, own_time, kept_waiting))
         errors.seek(0)
         written = errors.read()
         if written:
@@ -145,8 +169,10 @@ def answers_arriving_slowly(command, case):
     feeder = threading.Thread(target=feed_lines, args=(input_write, data), daemon=True)
     feeder.start()
     kept_waiting = FIRST_PAUSE + LINE_PAUSE * (len(data.splitlines()) - 1)
+    own_time = unhindered_processor_time(command, data)
     try:
-        return run(command, input_read, expected, expected_status, kept_waiting=kept_waiting)
+        return run(command, input_read, expected, expected_status, kept_waiting=kept_waiting,
+                   own_time=own_time)
     finally:
         os.close(input_read)
         feeder.join(LIMIT)
@@ -158,11 +184,12 @@ def reader_starting_late(command):
     data = b"%d\n" % LARGE_ORDER + b"".join(b"%d\n" % cell for cell in cells)
     expected, expected_status, _ = dialogue_model.run(data)
     assert expected_status == 0, "the answers must be complete"
+    own_time = unhindered_processor_time(command, data)
     with tempfile.TemporaryFile() as answers:
         answers.write(data)
         answers.seek(0)
         return run(command, answers, expected, 0, stdout=nonblocking_pipe("write"),
-                   reader_delay=READER_DELAY, kept_waiting=READER_DELAY)
+                   reader_delay=READER_DELAY, kept_waiting=READER_DELAY, own_time=own_time)
 
 
 def ended_input(command, open_input):

@@ -36,7 +36,8 @@ void* recording_obtain(void* context, std::uint64_t bytes) {
         return nullptr;
     }
     heap.log.push_back("obtain " + name + " " + std::to_string(bytes));
-    void* block = std::malloc(bytes);
+    // The orders of these tests ask for a few dozen bytes a block.
+    void* block = std::malloc(static_cast<std::size_t>(bytes));
     heap.live.emplace_back(block, name);
     return block;
 }
@@ -82,12 +83,18 @@ TEST(MatrixStorage, RequestsAndGivesBackInItsFixedOrder) {
     set.matrix_sum[1][1] = std::int64_t{1} << 40;  // sum rows hold 64-bit cells
     release_matrix_set(set);
 
-    const std::vector<std::string> expected{
-        "obtain table A 16", "obtain table B 16", "obtain table S 16", "obtain row A0 8",
-        "obtain row B0 8",   "obtain row S0 16",  "obtain row A1 8",   "obtain row B1 8",
-        "obtain row S1 16",  "give back row A0",  "give back row B0",  "give back row S0",
-        "give back row A1",  "give back row B1",  "give back row S1",  "give back table A",
-        "give back table B", "give back table S"};
+    // A table holds a row pointer a row: 16 bytes for order 2 on a 64-bit
+    // machine, 8 on a 32-bit one.
+    const std::string table = std::to_string(2 * sizeof(std::int32_t*));
+    std::vector<std::string> expected{"obtain table A ", "obtain table B ", "obtain table S "};
+    for (std::string& entry : expected) {
+        entry += table;
+    }
+    expected.insert(expected.end(),
+                    {"obtain row A0 8", "obtain row B0 8", "obtain row S0 16", "obtain row A1 8",
+                     "obtain row B1 8", "obtain row S1 16", "give back row A0", "give back row B0",
+                     "give back row S0", "give back row A1", "give back row B1", "give back row S1",
+                     "give back table A", "give back table B", "give back table S"});
     EXPECT_EQ(heap.log, expected);
     EXPECT_TRUE(heap.live.empty());
     flush_output(sink.out);
@@ -180,6 +187,26 @@ TEST(MatrixStorage, EachRequestRefusedInTurnIsReportedAndEverythingGivenBack) {
                                             ? dialogue_text::table_refused
                                             : dialogue_text::row_refused((refused_request - 3) / 3);
             expect_refusal_handled(size, refused_request, message);
+        }
+    }
+}
+
+// Where size_t is narrower than a byte count (a 32-bit machine), a request
+// beyond it is refused: cut to its low bits, 2^32 + 16 bytes would be
+// a block of 16, and the rows written through it would overrun the heap.
+TEST(MatrixStorage, TheRealHeapRefusesWhatSizeTCannotCount) {
+    if constexpr (sizeof(std::size_t) >= sizeof(std::uint64_t)) {
+        GTEST_SKIP() << "size_t counts every byte count here";
+    } else {
+        const heap_interface heap = real_heap();
+        const std::uint64_t beyond = std::uint64_t{SIZE_MAX} + 1;
+        for (const std::uint64_t bytes : {beyond, beyond + 16, UINT64_MAX}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes");
+            void* block = heap.obtain(heap.context, bytes);
+            EXPECT_EQ(block, nullptr);
+            if (block != nullptr) {
+                heap.give_back(heap.context, block);
+            }
         }
     }
 }
