@@ -56,6 +56,17 @@ endif()
 
 include(CPack)
 
+# Without dpkg-shlibdeps the Debian package is refused, not made with an
+# empty Depends line: cpack run with nothing on PATH must stop with the
+# message that says what to install.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS)
+  add_test(NAME deb_package.needs_shlibdeps
+    COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/shlibdeps_check
+      -P ${PROJECT_SOURCE_DIR}/tests/run_package_without_shlibdeps.cmake)
+  set_tests_properties(deb_package.needs_shlibdeps PROPERTIES TIMEOUT 60)
+endif()
+
 # The ZIP, made as the package preset makes it, unpacked and checked: its
 # members in order, the text files' Windows line ends, the licence.
 if(WIN32 AND MATRIX_SUM_TESTS)
