@@ -14,13 +14,12 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-# Reproducible packages: every member is stamped with the time of the last
-# commit (cpack_project_config.cmake); the staged folders, the ZIP's members
-# and the Debian package's have fixed modes and the ZIP's members are in
-# order of name (reproducible_packages.cmake).
-find_package(Git QUIET)
-set(CPACK_MATRIX_SUM_GIT "${GIT_EXECUTABLE}")
-set(CPACK_MATRIX_SUM_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+# Reproducible packages: every member is stamped with the date of the
+# changelog's newest entry (cpack_project_config.cmake); the staged
+# folders, the ZIP's members and the Debian package's have fixed modes and
+# the ZIP's members are in order of name (reproducible_packages.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/build/changelog_date.cmake)
+matrix_sum_changelog_date(${PROJECT_SOURCE_DIR}/doc/changelog.in CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
