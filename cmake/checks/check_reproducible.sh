@@ -117,6 +117,32 @@ for pattern in "${artefacts[@]}"; do
 done
 ((differ == 0)) || fail "the three builds differ"
 
+# The source archive of the dist target, from the first clone and from one
+# more, made at another time under another time zone and umask.
+dist_clone=$scratch/dist/clone/matrix_sum
+clone "$dist_clone"
+for dir in "$first" "$dist_clone"; do
+    (
+        cd "$dir"
+        [[ $dir == "$first" ]] || { umask 0077 && export TZ=XYZ-3; }
+        cmake --preset default -DMATRIX_SUM_TESTS=OFF
+        cmake --build --preset default --target dist
+    ) >"$dir.dist.log" 2>&1 || fail "the dist target failed in $dir (see $dir.dist.log)"
+done
+archives=("$first"/build/default/matrix_sum-*.tar.gz)
+other_archives=("$dist_clone"/build/default/matrix_sum-*.tar.gz)
+[[ -f ${archives[0]} && -f ${other_archives[0]} ]] || fail "the dist target wrote no archive"
+cmp "${archives[0]}" "${other_archives[0]}" || fail "the dist archives of two clones differ"
+# SHA256SUMS checks the archive, the package and the ZIP published side by side.
+published=$scratch/published
+mkdir -p "$published"
+cp "${archives[0]}" "$first"/build/default/SHA256SUMS "$first"/build/default/matrix_sum_*.deb \
+    "$first"/build/windows/matrix_sum-*-windows-x86_64.zip "$published"
+[[ $(wc -l <"$published/SHA256SUMS") == 3 ]] ||
+    fail "SHA256SUMS lists other than the archive, the package and the ZIP: $(cat "$published/SHA256SUMS")"
+(cd "$published" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
+echo "check_reproducible: the dist archive is the same bytes from two clones: $(basename "${archives[0]}")"
+
 # deb_dates DEB: every distinct date of the package's members (its control
 # and data archives), in seconds.
 deb_dates() {

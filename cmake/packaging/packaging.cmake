@@ -55,6 +55,21 @@ endif()
 
 include(CPack)
 
+# The release's source archive, matrix_sum-<version>.tar.gz, and SHA256SUMS
+# over it and this version's packages (dist.cmake): in a preset's build
+# folder, those of every preset build folder beside it (build/*/), where
+# the package presets write them; elsewhere, this build's own.
+get_filename_component(build_root ${CMAKE_BINARY_DIR} DIRECTORY)
+if(NOT build_root STREQUAL "${PROJECT_SOURCE_DIR}/build")
+  set(build_root "")
+endif()
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${CMAKE_BINARY_DIR}
+          -DVERSION=${PROJECT_VERSION} -DPACKAGE_ROOT=${build_root}
+          -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
+  COMMENT "Writing matrix_sum-${PROJECT_VERSION}.tar.gz and SHA256SUMS"
+  VERBATIM)
+
 # Without dpkg-shlibdeps the Debian package is refused, not made with an
 # empty Depends line: cpack run with nothing on PATH must stop with the
 # message that says what to install.
