@@ -77,6 +77,9 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
+// Declared inline so that it is inlined into the callers' loops even where
+// the fortified C headers leave the inliner less room (see the README's
+// Performance).
 // The usual case: an answer line that starts at `in.next` with a sign or a
 // digit, has fewer than 16 digits directly followed by its newline, and has
 // at least 17 more bytes after its first in the buffer. It is read a word at
@@ -86,7 +89,7 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
 // Of its length only "more than eight digits or not" is branched on. Returns
 // false, having consumed nothing, for any other answer; the byte-by-byte
 // path takes those.
-bool read_buffered_answer(text_input& in, std::int32_t& target) {
+inline bool read_buffered_answer(text_input& in, std::int32_t& target) {
     if (in.end - in.next <= 17) {
         return false;
     }
