@@ -155,7 +155,8 @@ deb_dates() {
 }
 
 # The changelog's newest entry, read by GNU date rather than by the build.
-changelog_date=$(sed -n 's/^ -- .*>  //p' "$first/doc/changelog.in" | head -n 1)
+changelog_date=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$first/doc/changelog.in" | head -n 1)
+[[ -n $changelog_date ]] || fail "no date found in the newest entry of doc/changelog.in"
 changelog_epoch=$(date -u -d "$changelog_date" +%s)
 debs=("$first"/build/default/matrix_sum_*.deb)
 dates=$(deb_dates "${debs[0]}")
