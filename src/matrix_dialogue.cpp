@@ -1,7 +1,5 @@
 #include "matrix_dialogue.hpp"
 
-#include <cstring>
-
 #include "decimal_format.hpp"
 #include "number_entry.hpp"
 
@@ -11,8 +9,9 @@ constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casi
 constexpr std::string_view cell_prompt_middle = ", ";
 constexpr std::string_view cell_prompt_end = "): ";
 
+// __builtin_memcpy, not std::memcpy: see digit_words.hpp.
 char* place_text(char* first, std::string_view text) {
-    std::memcpy(first, text.data(), text.size());
+    __builtin_memcpy(first, text.data(), text.size());
     return first + text.size();
 }
 
@@ -103,9 +102,9 @@ void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t 
     // of the output.
     if (char* room =
             output_room(out, sizeof prompt.before + longest_decimal + sizeof prompt.after)) {
-        std::memcpy(room, prompt.before, sizeof prompt.before);
+        __builtin_memcpy(room, prompt.before, sizeof prompt.before);
         room = format_decimal(room + prompt.before_size, column);
-        std::memcpy(room, prompt.after, sizeof prompt.after);
+        __builtin_memcpy(room, prompt.after, sizeof prompt.after);
         commit_output(out, room + prompt.after_size);
         return;
     }
