@@ -1,6 +1,8 @@
 # Hardening of optimised builds (Release, RelWithDebInfo): every program is
 # built as Debian builds its packages, with what dpkg-buildflags'
-# hardening=+all gives (PIE is CMake's and the toolchain's default already):
+# hardening=+all gives (that of Debian 13: Debian 12's has neither the
+# stack clash nor the branch protection; PIE is CMake's and the
+# toolchain's default already):
 #
 # - -fstack-protector-strong: a canary before the return address of every
 #   function with an array or an address taken on its stack;
@@ -11,14 +13,16 @@
 #   that they cannot jump over the guard page;
 # - on x86, -fcf-protection (ENDBR marks and shadow-stack readiness for
 #   Intel CET); on 64-bit ARM, -mbranch-protection=standard (pointer
-#   authentication and BTI); for ELF targets only, as Windows checks neither;
+#   authentication and BTI); for ELF targets only, whose programs record
+#   these marks as their properties (a PE image has no place for them);
 # - -Wl,-z,relro,-z,now: the relocations resolved at start and then made
 #   read-only (RELRO with BIND_NOW).
 #
 # Each flag is used only where the compiler, the C library or the linker of
-# the target takes it: MinGW-w64's C library has no fortified functions, so
-# the Windows program has the stack protector (from GCC's static libssp,
-# which is why it is passed when linking too) and no fortification. The
+# the target takes it: Debian 12's MinGW-w64 headers have no fortified
+# functions, so the Windows program has the stack protector (from GCC's
+# static libssp, which is why it is passed when linking too) and the stack
+# clash protection, and no fortification. The
 # sanitizer and fuzzer builds keep their own instrumentation, and a build
 # type of a distribution's (None, say) gets its flags from the
 # distribution alone. MATRIX_SUM_HARDENING=OFF builds without, to measure.
