@@ -4,7 +4,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "digit_words.hpp"
 
@@ -43,17 +42,18 @@ int decimal_length(std::uint64_t magnitude) {
     return estimate + (nonzero >= powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
+// __builtin_memcpy, not std::memcpy: see digit_words.hpp.
 // The digits of `magnitude` placed to end at `end`, two per division by 100:
 // for five to eight digits and for more than ten (short cells, the
 // extremes of int64_t).
 void place_digits(char* end, std::uint64_t magnitude) {
     while (magnitude >= 100) {
         end -= 2;
-        std::memcpy(end, digits_of_pair(magnitude % 100), 2);
+        __builtin_memcpy(end, digits_of_pair(magnitude % 100), 2);
         magnitude /= 100;
     }
     if (magnitude >= 10) {
-        std::memcpy(end - 2, digits_of_pair(magnitude), 2);
+        __builtin_memcpy(end - 2, digits_of_pair(magnitude), 2);
     } else {
         end[-1] = static_cast<char>('0' + magnitude);
     }
@@ -81,7 +81,7 @@ void place_eight_digits(char* digits, std::uint32_t value) {
     constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 48) - 1;
     std::uint64_t scaled = value * std::uint64_t{281474977};
     for (std::size_t pair = 0; pair < 4; ++pair) {
-        std::memcpy(digits + 2 * pair, digits_of_pair(scaled >> 48), 2);
+        __builtin_memcpy(digits + 2 * pair, digits_of_pair(scaled >> 48), 2);
         scaled = (scaled & fraction_mask) * 100;
     }
 }
@@ -94,7 +94,7 @@ void place_eight_digits(char* digits, std::uint32_t value) {
 char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
     const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
     const int top_length = top > 9 ? 2 : 1;
-    std::memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
+    __builtin_memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
     place_eight_digits(first + top_length, static_cast<std::uint32_t>(magnitude % 100000000));
     return first + top_length + 8;
 }

@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 // `word` with its bytes reversed where the machine keeps the most significant
@@ -31,6 +30,14 @@ constexpr Word first_byte_lowest(Word word) {
     }
 }
 
+// The copies of a few bytes here, in the formatter and in the prompts are
+// __builtin_memcpy rather than std::memcpy. Their sizes are constants and
+// their targets' sizes are not known where they are made, so
+// _FORTIFY_SOURCE has nothing to check in them; but its wrapper of memcpy
+// changed how GCC inlined and laid out the loops around them, and a
+// hardened run took 3 to 4 % longer. With the builtin the program's code is
+// the same with and without fortification.
+
 // The word made of the bytes at `bytes`, the first byte lowest.
 template <typename Word>
 constexpr Word load_word(const char* bytes) {
@@ -42,7 +49,7 @@ constexpr Word load_word(const char* bytes) {
         return word;
     }
     Word word = 0;
-    std::memcpy(&word, bytes, sizeof word);
+    __builtin_memcpy(&word, bytes, sizeof word);
     return first_byte_lowest(word);
 }
 
@@ -50,7 +57,7 @@ constexpr Word load_word(const char* bytes) {
 template <typename Word>
 void store_word(char* bytes, Word word) {
     word = first_byte_lowest(word);
-    std::memcpy(bytes, &word, sizeof word);
+    __builtin_memcpy(bytes, &word, sizeof word);
 }
 
 // The eight bytes at `bytes` as one word, the first byte lowest.

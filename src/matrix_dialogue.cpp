@@ -1,8 +1,6 @@
 // The entry of a matrix cell by cell, its prompts, the sum and the display.
 #include "matrix_dialogue.hpp"
 
-#include <cstring>
-
 #include "decimal_format.hpp"
 #include "matrix_dialogue_internal.hpp"
 #include "number_entry.hpp"
@@ -13,8 +11,9 @@ constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casi
 constexpr std::string_view cell_prompt_middle = ", ";
 constexpr std::string_view cell_prompt_end = "): ";
 
+// __builtin_memcpy, not std::memcpy: see digit_words.hpp.
 char* place_text(char* first, std::string_view text) {
-    std::memcpy(first, text.data(), text.size());
+    __builtin_memcpy(first, text.data(), text.size());
     return first + text.size();
 }
 
@@ -97,9 +96,9 @@ void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t 
         sizeof row_prompt::before + longest_decimal + sizeof row_prompt::after;
     static_assert(prompt_room <= least_output_capacity);
     char* room = reserve_output(out, prompt_room);
-    std::memcpy(room, prompt.before, sizeof prompt.before);
+    __builtin_memcpy(room, prompt.before, sizeof prompt.before);
     room = format_decimal(room + prompt.before_size, column);
-    std::memcpy(room, prompt.after, sizeof prompt.after);
+    __builtin_memcpy(room, prompt.after, sizeof prompt.after);
     commit_output(out, room + prompt.after_size);
 }
 

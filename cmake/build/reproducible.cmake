@@ -8,8 +8,14 @@
 #   makes it win over the source folder it usually lies in.
 # - Times: the compilers write none. The Windows linker would stamp the PE
 #   header with the time of the link; it writes 0 instead. The packages are
-#   stamped with SOURCE_DATE_EPOCH, the time of the last commit (see
-#   cmake/packaging/packaging.cmake).
+#   stamped with SOURCE_DATE_EPOCH: the environment's when it sets one,
+#   otherwise the date of the newest entry of doc/changelog.in, as Debian's
+#   tools take it (changelog_date.cmake reads it, and
+#   cmake/packaging/cpack_project_config.cmake sets it for cpack). The
+#   date is read from the sources themselves, never from a version control
+#   system, so that a copy built outside its repository (an unpacked
+#   archive, a folder inside another work tree, a clone git refuses to
+#   read) gets the same one.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
                     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 # Link-time optimisation compiles again while linking.
@@ -18,3 +24,4 @@ add_link_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
 if(WIN32)
   add_link_options(LINKER:--no-insert-timestamp)
 endif()
+

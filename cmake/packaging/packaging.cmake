@@ -14,13 +14,12 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-# Reproducible packages: every member is stamped with the time of the last
-# commit (cpack_project_config.cmake); the staged folders, the ZIP's members
-# and the Debian package's have fixed modes and the ZIP's members are in
-# order of name (reproducible_packages.cmake).
-find_package(Git QUIET)
-set(CPACK_MATRIX_SUM_GIT "${GIT_EXECUTABLE}")
-set(CPACK_MATRIX_SUM_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+# Reproducible packages: every member is stamped with the date of the
+# changelog's newest entry (cpack_project_config.cmake); the staged
+# folders, the ZIP's members and the Debian package's have fixed modes and
+# the ZIP's members are in order of name (reproducible_packages.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/build/changelog_date.cmake)
+matrix_sum_changelog_date(${PROJECT_SOURCE_DIR}/doc/changelog.in CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
@@ -55,6 +54,32 @@ else()
 endif()
 
 include(CPack)
+
+# The release's source archive, matrix_sum-<version>.tar.gz, and SHA256SUMS
+# over it and this version's packages (dist.cmake): in a preset's build
+# folder, those of every preset build folder beside it (build/*/), where
+# the package presets write them; elsewhere, this build's own.
+get_filename_component(build_root ${CMAKE_BINARY_DIR} DIRECTORY)
+if(NOT build_root STREQUAL "${PROJECT_SOURCE_DIR}/build")
+  set(build_root "")
+endif()
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${CMAKE_BINARY_DIR}
+          -DVERSION=${PROJECT_VERSION} -DPACKAGE_ROOT=${build_root}
+          -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
+  COMMENT "Writing matrix_sum-${PROJECT_VERSION}.tar.gz and SHA256SUMS"
+  VERBATIM)
+
+# Without dpkg-shlibdeps the Debian package is refused, not made with an
+# empty Depends line: cpack run with nothing on PATH must stop with the
+# message that says what to install.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS)
+  add_test(NAME deb_package.needs_shlibdeps
+    COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/shlibdeps_check
+      -P ${PROJECT_SOURCE_DIR}/tests/run_package_without_shlibdeps.cmake)
+  set_tests_properties(deb_package.needs_shlibdeps PROPERTIES TIMEOUT 60)
+endif()
 
 # The ZIP, made as the package preset makes it, unpacked and checked: its
 # members in order, the text files' Windows line ends, the licence.

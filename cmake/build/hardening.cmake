@@ -1,0 +1,99 @@
+# Hardening of optimised builds (Release, RelWithDebInfo): every program is
+# built as Debian builds its packages, with what dpkg-buildflags'
+# hardening=+all gives (that of Debian 13: Debian 12's has neither the
+# stack clash nor the branch protection; PIE is CMake's and the
+# toolchain's default already):
+#
+# - -fstack-protector-strong: a canary before the return address of every
+#   function with an array or an address taken on its stack;
+# - -D_FORTIFY_SOURCE=3 where the C library knows level 3 (glibc 2.34 on),
+#   else 2: the C library's copies and formats check the sizes the compiler
+#   knows; it is undefined first, as some compilers define it themselves;
+# - -fstack-clash-protection: large stack frames probed page by page, so
+#   that they cannot jump over the guard page;
+# - on x86, -fcf-protection (ENDBR marks and shadow-stack readiness for
+#   Intel CET); on 64-bit ARM, -mbranch-protection=standard (pointer
+#   authentication and BTI); for ELF targets only, whose programs record
+#   these marks as their properties (a PE image has no place for them);
+# - -Wl,-z,relro,-z,now: the relocations resolved at start and then made
+#   read-only (RELRO with BIND_NOW).
+#
+# Each flag is used only where the compiler, the C library or the linker of
+# the target takes it: Debian 12's MinGW-w64 headers have no fortified
+# functions, so the Windows program has the stack protector (from GCC's
+# static libssp, which is why it is passed when linking too) and the stack
+# clash protection, and no fortification. The
+# sanitizer and fuzzer builds keep their own instrumentation, and a build
+# type of a distribution's (None, say) gets its flags from the
+# distribution alone. MATRIX_SUM_HARDENING=OFF builds without, to measure.
+option(MATRIX_SUM_HARDENING "Harden optimised builds as Debian's packages are" ON)
+if(NOT MATRIX_SUM_HARDENING OR MATRIX_SUM_SANITIZE OR MATRIX_SUM_FUZZ)
+  return()
+endif()
+
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+
+set(hardening_compile)
+set(hardening_link)
+
+check_cxx_compiler_flag(-fstack-protector-strong matrix_sum_has_stack_protector)
+if(matrix_sum_has_stack_protector)
+  list(APPEND hardening_compile -fstack-protector-strong)
+  list(APPEND hardening_link -fstack-protector-strong)
+endif()
+
+# The level the C library's headers take up once optimising.
+foreach(level IN ITEMS 3 2)
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
+  set(CMAKE_REQUIRED_DEFINITIONS -DWANTED_LEVEL=${level})
+  check_cxx_source_compiles([[
+#include <cstring>
+#if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < WANTED_LEVEL
+#error the C library does not fortify at this level
+#endif
+int main() { return 0; }
+]] matrix_sum_has_fortify_${level})
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_DEFINITIONS)
+  if(matrix_sum_has_fortify_${level})
+    list(APPEND hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level})
+    break()
+  endif()
+endforeach()
+
+check_cxx_compiler_flag(-fstack-clash-protection matrix_sum_has_stack_clash_protection)
+if(matrix_sum_has_stack_clash_protection)
+  list(APPEND hardening_compile -fstack-clash-protection)
+endif()
+
+if(NOT WIN32)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+    set(branch_flag -fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(branch_flag -mbranch-protection=standard)
+  else()
+    set(branch_flag "")
+  endif()
+  if(branch_flag)
+    check_cxx_compiler_flag(${branch_flag} matrix_sum_has_branch_protection)
+    if(matrix_sum_has_branch_protection)
+      # Link-time optimisation compiles again while linking.
+      list(APPEND hardening_compile ${branch_flag})
+      list(APPEND hardening_link ${branch_flag})
+    endif()
+  endif()
+
+  check_linker_flag(CXX LINKER:-z,relro,-z,now matrix_sum_has_bind_now)
+  if(matrix_sum_has_bind_now)
+    list(APPEND hardening_link LINKER:-z,relro,-z,now)
+  endif()
+endif()
+
+set(optimised $<CONFIG:Release,RelWithDebInfo>)
+add_compile_options("$<${optimised}:${hardening_compile}>")
+add_link_options("$<${optimised}:${hardening_link}>")
+list(JOIN hardening_compile " " compile_text)
+list(JOIN hardening_link " " link_text)
+message(STATUS "Hardening of optimised builds: ${compile_text}; linked with ${link_text}")
