@@ -53,6 +53,6 @@ math(EXPR tenth "${per_mille} % 10")
 set(report "instructions of a whole run at n = ${N}: ${instructions}, budget ${BUDGET} (${whole}.${tenth} % of it)")
 if(instructions GREATER BUDGET)
   message(FATAL_ERROR "${report}: over the budget. If the change is meant to cost more, "
-                      "raise MATRIX_SUM_COST_BUDGET in bench/CMakeLists.txt (see README.md, Performance).")
+                      "raise MATRIX_SUM_COST_BUDGET in bench/CMakeLists.txt (see doc/development.md, Performance).")
 endif()
 message(STATUS "${report}: within it")

@@ -86,8 +86,8 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
 }
 
 // Declared inline so that it is inlined into the callers' loops even where
-// the fortified C headers leave the inliner less room (see the README's
-// Performance).
+// the fortified C headers leave the inliner less room (see
+// doc/development.md, Packages).
 // The usual case: an answer line that starts at the first unread byte with
 // a sign or a digit, has fewer than 16 digits directly followed by its
 // newline, and has at least 17 more bytes after its first in the buffer. It
