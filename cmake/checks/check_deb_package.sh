@@ -74,7 +74,7 @@ triple=$(dpkg-architecture -a "$architecture" -qDEB_HOST_GNU_TYPE 2>/dev/null)
 depended=" $(sed 's/ *([^)]*)//g; s/[,|]/ /g' <<<"$depends") "
 for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     owner=
-    for dir in /lib/"$multiarch" /usr/lib/"$multiarch" /usr/"$triple"/lib; do
+    for dir in /lib/"$multiarch" /usr/lib/"$multiarch" /usr/"$triple"/lib /usr/"$triple"/lib64; do
         if [[ -e $dir/$library ]] && owner=$(dpkg-query -S "$dir/$library" 2>/dev/null); then
             break
         fi

@@ -37,6 +37,14 @@ foreach(entry IN LISTS needed)
       list(GET known 2 prefix_of_${package})
     endif()
   endforeach()
+  # The dynamic loader is the C library's too. Hardened programs refer to
+  # it on processors whose stack protector keeps its guard there
+  # (__stack_chk_guard on ARM, MIPS and RISC-V): ld-linux-armhf.so.3,
+  # ld-linux-aarch64.so.1, ld.so.1, ld-linux-riscv64-lp64d.so.1...
+  if(package STREQUAL "" AND library MATCHES "^ld(-linux[-a-z0-9_]*|64)?\\.so\\.[0-9]+$")
+    set(package libc6)
+    set(prefix_of_libc6 GLIBC_)
+  endif()
   if(package STREQUAL "")
     message(FATAL_ERROR "${CPACK_MATRIX_SUM_PROGRAM} needs ${library}, whose package "
                         "cross_deb_depends.cmake does not know")
