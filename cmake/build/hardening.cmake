@@ -21,8 +21,8 @@
 # Each flag is used only where the compiler, the C library or the linker of
 # the target takes it: Debian 12's MinGW-w64 headers have no fortified
 # functions, so the Windows program has the stack protector (from GCC's
-# static libssp, which is why it is passed when linking too) and the stack
-# clash protection, and no fortification. The
+# static libssp, which is why it is passed when linking too) and no
+# fortification; Windows probes large stack frames itself. The
 # sanitizer and fuzzer builds keep their own instrumentation, and a build
 # type of a distribution's (None, say) gets its flags from the
 # distribution alone. MATRIX_SUM_HARDENING=OFF builds without, to measure.
@@ -63,9 +63,15 @@ int main() { return 0; }
   endif()
 endforeach()
 
-check_cxx_compiler_flag(-fstack-clash-protection matrix_sum_has_stack_clash_protection)
-if(matrix_sum_has_stack_clash_protection)
-  list(APPEND hardening_compile -fstack-clash-protection)
+# Not for Windows, which probes every large frame itself (___chkstk_ms):
+# there MinGW-w64's GCC 12 gains nothing by the flag and, with link-time
+# optimisation, stops with an internal error on the unwinding tables of the
+# console code (i386_pe_seh_unwind_emit).
+if(NOT WIN32)
+  check_cxx_compiler_flag(-fstack-clash-protection matrix_sum_has_stack_clash_protection)
+  if(matrix_sum_has_stack_clash_protection)
+    list(APPEND hardening_compile -fstack-clash-protection)
+  endif()
 endif()
 
 if(NOT WIN32)
