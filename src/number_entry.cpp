@@ -163,11 +163,8 @@ run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
         add_digit(number, next_byte(in));
         consume_input(in, 1);
     }
-    if (!input_has_ended(in) && unread_input(in).empty()) {
-        return run_outcome::output_failed;
-    }
-    // The rest of the line may be read only after writing out the output;
-    // when that fails the answer is not taken.
+    // The digits, and then the rest of the line, may be read only after
+    // writing out the output; when that fails the answer is not taken.
     discard_line(in);
     if (linked_output_failed(in)) {
         return run_outcome::output_failed;
