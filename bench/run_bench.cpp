@@ -28,9 +28,6 @@
 // The rows are grouped by command, in that order, then by n, so that each
 // command's rows follow one another.
 //
-// The exit status says only whether the outputs agreed: times are reported,
-// never judged.
-//
 // Usage: run_bench --program P --baseline B --generator G --copy-floor C
 //                  --work DIR [--n 1000]... [--runs 7] [--no-growth]
 //                  [--csv FILE] [--cat cat]

@@ -1,7 +1,7 @@
 # Read by cpack before it makes each package. Every member of the package is
 # stamped with SOURCE_DATE_EPOCH: the environment's, when it sets one;
 # otherwise the date of the newest changelog entry, read when the build was
-# configured (cmake/build/reproducible.cmake).
+# configured (packaging.cmake, with cmake/build/changelog_date.cmake).
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH}")
 endif()
