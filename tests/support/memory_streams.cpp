@@ -20,14 +20,10 @@ std::ptrdiff_t read_memory(void* source_of_bytes, char* buffer, std::size_t capa
     return static_cast<std::ptrdiff_t>(size);
 }
 
-namespace {
-
-bool append_block(void* context, const char* data, std::size_t size) {
-    static_cast<std::string*>(context)->append(data, size);
+bool append_to_string(void* text, const char* data, std::size_t size) {
+    static_cast<std::string*>(text)->append(data, size);
     return true;
 }
-
-}  // namespace
 
 text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
                         text_output* pending_output) {
@@ -35,7 +31,7 @@ text_input memory_input(memory_source& source, char* buffer, std::size_t capacit
 }
 
 void open_memory_output(memory_output& sink) {
-    sink.out = output_through(append_block, &sink.written, sink.buffer);
+    sink.out = output_through(append_to_string, &sink.written, sink.buffer);
 }
 
 void open_memory_streams(memory_streams& streams, std::string_view input, std::size_t chunk) {

@@ -21,6 +21,10 @@ std::ptrdiff_t read_memory(void* source_of_bytes, char* buffer, std::size_t capa
 text_input memory_input(memory_source& source, char* buffer, std::size_t capacity,
                         text_output* pending_output);
 
+// The writer that appends every block to the std::string its context
+// points at.
+bool append_to_string(void* text, const char* data, std::size_t size);
+
 // Output whose every written block is appended to `written`.
 struct memory_output {
     std::string written;

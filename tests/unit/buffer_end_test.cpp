@@ -18,11 +18,6 @@
 
 namespace {
 
-bool append_block(void* context, const char* data, std::size_t size) {
-    static_cast<std::string*>(context)->append(data, size);
-    return true;
-}
-
 // The small buffer with guard bytes right after it, which a write placed
 // past the buffer's end would change.
 constexpr char guard_byte = '#';
@@ -132,7 +127,7 @@ const text_case text_cases[] = {
 template <std::size_t Capacity>
 std::string written_after(const std::string& filler, place_text place, char (&buffer)[Capacity]) {
     std::string written;
-    text_output out = output_through(append_block, &written, buffer);
+    text_output out = output_through(append_to_string, &written, buffer);
     memory_source source{answers, 0, 0};
     char input_buffer[64];
     text_input in = memory_input(source, input_buffer, sizeof input_buffer, &out);
