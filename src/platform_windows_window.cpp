@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "console_hold.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -14,40 +15,53 @@ namespace {
 // with the program; decided once, at start.
 bool console_of_its_own = false;
 
-// Whether `window` is shown. User32 is loaded only here, for a console that
-// may be of the program's own: the runs on a shared console, a file or a
-// pipe never load it. It is one of the system's known DLLs, which are only
-// ever loaded from the system's own folder.
-bool window_shown(HWND window) {
+// Through void (*)(), the one pointer type that any function pointer is
+// cast to and from without a warning.
+template <typename Function>
+Function user32_function(HMODULE user32, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+// Whether `window` is shown, and its class. User32 is loaded only here, for
+// a console that may be of the program's own: the runs on a shared console,
+// a file or a pipe never load it. It is one of the system's known DLLs,
+// which are only ever loaded from the system's own folder. A window class
+// name has at most 256 characters.
+void look_at_window(HWND window, console_at_start& console, char16_t (&class_name)[257]) {
     HMODULE const user32 = LoadLibraryW(L"user32.dll");
     if (user32 == nullptr) {
-        return false;
+        return;
     }
-    using is_window_visible = BOOL(WINAPI*)(HWND);
-    // Through void (*)(), the one pointer type that any function pointer is
-    // cast to and from without a warning.
-    const auto visible = reinterpret_cast<is_window_visible>(
-        reinterpret_cast<void (*)()>(GetProcAddress(user32, "IsWindowVisible")));
-    return visible != nullptr && visible(window) != 0;
+    const auto visible = user32_function<BOOL(WINAPI*)(HWND)>(user32, "IsWindowVisible");
+    const auto get_class =
+        user32_function<int(WINAPI*)(HWND, LPWSTR, int)>(user32, "GetClassNameW");
+    console.window_shown = visible != nullptr && visible(window) != 0;
+    wchar_t name[257];
+    const int length = get_class != nullptr ? get_class(window, name, 257) : 0;
+    for (int i = 0; i < length; ++i) {
+        class_name[i] = static_cast<char16_t>(name[i]);
+    }
+    console.window_class = {class_name, length > 0 ? static_cast<std::size_t>(length) : 0};
 }
 
 }  // namespace
 
 // A console that a command processor, a terminal or any other program
 // shares lists them too, so two entries tell one from more (the count
-// returned is the whole number, whatever the room). A console whose window
-// is not shown (a process made with CREATE_NO_WINDOW; the console Wine makes
-// on a Unix terminal, which outlives the program) shows no one anything, and
-// one that is not both standard input and standard output cannot be
-// answered: neither is held.
+// returned is the whole number, whatever the room; 0 without a console).
 void note_console_of_its_own() {
+    console_at_start console;
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1 || !is_console(GetStdHandle(STD_INPUT_HANDLE)) ||
-        !is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {
-        return;
-    }
+    console.processes = GetConsoleProcessList(processes, 2);
+    console.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
+    console.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     HWND const window = GetConsoleWindow();
-    console_of_its_own = window != nullptr && window_shown(window);
+    console.has_window = window != nullptr;
+    char16_t class_name[257];
+    if (console_window_matters(console)) {
+        look_at_window(window, console, class_name);
+    }
+    console_of_its_own = holds_console_window(console);
 }
 
 void hold_console_window() {
