@@ -18,6 +18,7 @@ namespace {
 constexpr std::string_view banner = "KALMERIDO\n";
 constexpr std::string_view input_ended_message =
     "\nLa entrada terminó antes de completar los datos.\n";
+constexpr std::string_view closing_text = "\nPulse Intro para cerrar la ventana.";
 
 // 1 MiB each, measured by the whole-process bench (bench/, file to file):
 // smaller output blocks cost more in the kernel per byte written; larger
@@ -86,6 +87,6 @@ int main() {
     if (!flush_output(out)) {
         outcome = run_outcome::output_failed;
     }
-    hold_console_window();
+    hold_console_window(closing_text);
     return exit_status(outcome);
 }

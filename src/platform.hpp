@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "block_io.hpp"
 
@@ -40,13 +41,13 @@ void prepare_console();
 
 // Called last, after everything else is written: where prepare_console found
 // a console window of the program's own, with standard input and standard
-// output on it, writes "\nPulse Intro para cerrar la ventana." there and
-// waits until a line is typed or the input ends, so that the window stays
-// until the person has read it. Answers typed ahead are dropped first, so
-// that only a key pressed after the line closes the window. Everywhere else
-// (a console shared with a command processor or a terminal, files, pipes,
-// every POSIX system) it writes nothing and returns at once.
-void hold_console_window();
+// output on it, shows `closing_text` (UTF-8, shown as all other text is)
+// there and waits until a line is typed or the input ends, so that the
+// window stays until the person has read it. Answers typed ahead are dropped
+// first, so that only a key pressed after the text closes the window.
+// Everywhere else (a console shared with a command processor or a terminal,
+// files, pipes, every POSIX system) it writes nothing and returns at once.
+void hold_console_window(std::string_view closing_text);
 
 // The writer for standard output: it hands the text to the console where a
 // console must be given text rather than bytes (a Windows console, which

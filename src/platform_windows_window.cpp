@@ -64,15 +64,11 @@ void note_console_of_its_own() {
     console_of_its_own = holds_console_window(console);
 }
 
-void hold_console_window() {
+void hold_console_window(std::string_view closing_text) {
     if (!console_of_its_own) {
         return;
     }
-    static constexpr wchar_t closing_line[] = L"\nPulse Intro para cerrar la ventana.";
-    DWORD shown = 0;
-    if (WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), closing_line,
-                      static_cast<DWORD>(sizeof closing_line / sizeof closing_line[0] - 1), &shown,
-                      nullptr) == 0) {
+    if (!show_on_console(nullptr, closing_text.data(), closing_text.size())) {
         return;  // nothing can be seen there: nothing to wait for
     }
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
