@@ -1,6 +1,7 @@
 // One run: prepare the console, ask the order, obtain storage, enter A and B,
 // add them, show all three, give the storage back; last, a console window
-// opened for this run alone is held open until the person closes it.
+// opened for this run alone is held open until the person closes it, and the
+// console is put back as it was found.
 //
 // Exit status: 0 complete run, 1 storage refused, 2 input ended before the
 // dialogue was complete, 3 output could not be written.
@@ -88,5 +89,6 @@ int main() {
         outcome = run_outcome::output_failed;
     }
     hold_console_window(closing_text);
+    restore_console();
     return exit_status(outcome);
 }

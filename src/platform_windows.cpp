@@ -1,6 +1,8 @@
 // Windows: what each step of platform.hpp is made of. The console is
 // prepared here, in order; the jobs themselves live one a file:
-// platform_windows_descriptors.cpp (the runtime's descriptors 0 and 1),
+// platform_windows_settings.cpp (the console's code pages and input mode,
+// and putting them back), platform_windows_descriptors.cpp (the runtime's
+// descriptors 0 and 1),
 // platform_windows_clear.cpp (the screen cleared through the console's own
 // interface), platform_windows_window.cpp (a console window of the program's
 // own, noticed at start and held open at the end),
@@ -19,8 +21,7 @@ void prepare_console() {
     // msvcrt refuses this locale name and stays in the "C" locale; runtimes
     // that take it convert text as UTF-8. Either way the program goes on.
     std::setlocale(LC_ALL, ".UTF-8");
-    SetConsoleOutputCP(CP_UTF8);
-    SetConsoleCP(CP_UTF8);
+    set_console_for_run();
 
     // A handle that is no console (a file, a pipe, none at all) has no mode:
     // then nothing is written for the clear.
@@ -41,4 +42,8 @@ block_writer standard_output_writer() {
 
 block_reader standard_input_reader() {
     return is_console(GetStdHandle(STD_INPUT_HANDLE)) ? read_console : read_descriptor_input;
+}
+
+void restore_console() {
+    put_console_back();
 }
