@@ -1,8 +1,11 @@
 #include "console_input.hpp"
 
+#include "character_forms.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -173,17 +176,18 @@ TEST(ConsoleInput, OnlyCtrlZFirstOnALineEndsTheInput) {
         {"first after a line feed alone", u"5\n", "5\n", true},
         {"after a carriage return alone", u"5\r", "5\r", false},
     };
-    for (const placing& p : placings) {
-        SCOPED_TRACE(p.where);
+    for (const placing& place : placings) {
+        SCOPED_TRACE(place.where);
         for (char16_t control = 0; control < 0x20; ++control) {
             SCOPED_TRACE(static_cast<int>(control));
-            const std::u16string typed = p.before + control + u"\r\n7\r\n";
-            const bool ends = control == u'\x1a' && p.line_start;
+            const std::u16string typed = place.before + control + u"\r\n7\r\n";
+            const bool ends = control == u'\x1a' && place.line_start;
             // A line feed makes a carriage return before it a line end.
-            const std::string before =
-                control == u'\n' && !p.line_start ? p.before_utf8.substr(0, 1) : p.before_utf8;
+            const std::string before = control == u'\n' && !place.line_start
+                                           ? place.before_utf8.substr(0, 1)
+                                           : place.before_utf8;
             const std::string utf8 = ends ? before : before + static_cast<char>(control) + "\n7\n";
-            const std::size_t units_used = ends ? p.before.size() + 3 : typed.size();
+            const std::size_t units_used = ends ? place.before.size() + 3 : typed.size();
             for (std::size_t read_units = 1; read_units <= typed.size(); ++read_units) {
                 SCOPED_TRACE(read_units);
                 const typed_result cut = convert_typed(typed, {read_units, least_room(typed)});
@@ -193,6 +197,56 @@ TEST(ConsoleInput, OnlyCtrlZFirstOnALineEndsTheInput) {
             }
         }
     }
+}
+
+// A long run of units through the conversion, in one call with the room for
+// them all, and as the plans say: what it gives must be `utf8`.
+void expect_long_run(const std::u16string& typed, const std::string& utf8,
+                     std::initializer_list<read_plan> plans) {
+    using character_forms::first_difference;
+    console_line_state state;
+    std::vector<char> block(console_utf8_room(typed.size()));
+    const console_conversion whole =
+        convert_console_units(state, typed.data(), typed.size(), block.data(), block.size());
+    EXPECT_EQ(whole.units_used, typed.size());
+    EXPECT_EQ(first_difference(std::string(block.data(), whole.bytes_written), utf8),
+              std::string::npos);
+    for (const read_plan plan : plans) {
+        SCOPED_TRACE(plan.read_units);
+        SCOPED_TRACE(plan.room);
+        const typed_result run = convert_typed(typed, plan);
+        EXPECT_EQ(first_difference(run.utf8, utf8), std::string::npos);
+        EXPECT_FALSE(run.ended);
+    }
+}
+
+// Every character, U+0000 to U+10FFFF but the surrogates, typed in order
+// arrives as its UTF-8, read at once and cut after every unit, at the least
+// room. (In that order no Ctrl+Z is first on a line and no line feed follows
+// a carriage return.)
+TEST(ConsoleInput, EveryCharacterArrivesAsItsUtf8) {
+    const character_forms::character_list& all = character_forms::every_character();
+    ASSERT_EQ(all.utf16.size(), 0x10000 - 0x800 + 2 * 0x100000);
+    expect_long_run(all.utf16, all.utf8, {{1, 6}, {all.utf16.size(), 6}});
+}
+
+// Every half of a pair without its other half arrives as U+FFFD: a first
+// half before a character, before a line end, and after its own second
+// half; a second half alone. Cut after every unit, a first half also waits
+// across reads.
+TEST(ConsoleInput, EveryHalfPairAloneArrivesAsAReplacement) {
+    const std::string replacement = "\xef\xbf\xbd";
+    std::u16string typed;
+    std::string utf8;
+    for (char16_t high = 0xD800; high < 0xDC00; ++high) {
+        const auto low = static_cast<char16_t>(high + 0x400);
+        typed += {high, u'A', high, u'\r', u'\n', low, high, u'B', low};
+        for (const char* const after : {"A", "\n", "", "B", ""}) {
+            utf8 += replacement;
+            utf8 += after;
+        }
+    }
+    expect_long_run(typed, utf8, {{1, 6}, {typed.size(), 6}});
 }
 
 // After the Ctrl+Z line the state is that of a new line: the next line is

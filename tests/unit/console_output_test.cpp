@@ -1,9 +1,12 @@
 #include "console_output.hpp"
 
+#include "character_forms.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,18 +37,20 @@ struct write_plan {
 shown_result convert_written(const std::string& written, write_plan plan) {
     console_output_state state;
     shown_result result;
-    std::vector<char16_t> block(plan.room + guard_units);
+    std::vector<char16_t> block(plan.room + guard_units, guard);
     std::size_t next = 0;
     while (next < written.size()) {
         const std::size_t end =
             next + plan.write_bytes < written.size() ? next + plan.write_bytes : written.size();
         while (next < end) {
-            std::fill(block.begin(), block.end(), guard);
             const console_output_conversion done = convert_console_output(
                 state, written.data() + next, end - next, block.data(), plan.room);
             EXPECT_LE(done.units_written, plan.room);
             for (std::size_t i = plan.room; i < block.size(); ++i) {
-                EXPECT_EQ(block[i], guard) << "written past " << plan.room << " units of room";
+                if (block[i] != guard) {
+                    ADD_FAILURE() << "written past " << plan.room << " units of room";
+                    block[i] = guard;
+                }
             }
             if (done.bytes_used == 0) {
                 ADD_FAILURE() << "no byte used with " << plan.room << " units of room";
@@ -57,6 +62,17 @@ shown_result convert_written(const std::string& written, write_plan plan) {
     }
     result.start_waits = state.missing != 0;
     return result;
+}
+
+// The least room that takes the next byte: one unit, or two where a byte
+// may give a pair or a U+FFFD before a unit of its own.
+std::size_t least_room(const std::u16string& shown) {
+    for (const char16_t unit : shown) {
+        if ((unit >= 0xD800 && unit < 0xE000) || unit == u'\xfffd') {
+            return 2;
+        }
+    }
+    return 1;
 }
 
 struct output_case {
@@ -151,7 +167,7 @@ TEST(ConsoleOutput, WritesCutAnywhereGiveTheSameUnits) {
             EXPECT_EQ(cut.units, c.shown);
             EXPECT_EQ(cut.start_waits, c.start_waits);
         }
-        const shown_result small = convert_written(c.written, {4096, 2});
+        const shown_result small = convert_written(c.written, {4096, least_room(c.shown)});
         EXPECT_EQ(small.units, c.shown);
         EXPECT_EQ(small.start_waits, c.start_waits);
     }
@@ -181,6 +197,80 @@ TEST(ConsoleOutput, TheRoomForTheBytesTakesThemAll) {
             }
         }
     }
+}
+
+// A long run of bytes through the conversion, in one call with the room for
+// them all, and as the plans say: what it gives must be `shown`.
+void expect_long_run(const std::string& written, const std::u16string& shown,
+                     std::initializer_list<write_plan> plans) {
+    using character_forms::first_difference;
+    console_output_state state;
+    std::vector<char16_t> block(console_utf16_room(written.size()));
+    const console_output_conversion whole =
+        convert_console_output(state, written.data(), written.size(), block.data(), block.size());
+    EXPECT_EQ(whole.bytes_used, written.size());
+    EXPECT_EQ(first_difference(std::u16string(block.data(), whole.units_written), shown),
+              std::u16string::npos);
+    for (const write_plan plan : plans) {
+        SCOPED_TRACE(plan.write_bytes);
+        SCOPED_TRACE(plan.room);
+        const shown_result run = convert_written(written, plan);
+        EXPECT_EQ(first_difference(run.units, shown), std::u16string::npos);
+        EXPECT_FALSE(run.start_waits);
+    }
+}
+
+// Every character, U+0000 to U+10FFFF but the surrogates, written in order
+// arrives as its UTF-16, written at once and cut after every byte, at the
+// least room.
+TEST(ConsoleOutput, EveryCharacterArrivesAsItsUtf16) {
+    const character_forms::character_list& all = character_forms::every_character();
+    expect_long_run(all.utf8, all.utf16, {{1, 2}, {all.utf8.size(), 2}});
+}
+
+// Every other value the patterns of two to four bytes can hold, U+0000 to
+// 0x1FFFFF: the overlong forms, the surrogates and the values above
+// U+10FFFF. Each is a first byte cut short by its second, then lone
+// continuation bytes (or bytes that begin nothing): one U+FFFD a byte.
+TEST(ConsoleOutput, EveryOtherFormIsAReplacementAByte) {
+    using namespace character_forms;
+    std::string written;
+    std::size_t bytes = 0;
+    for (char32_t value = 0; value < 0x200000; ++value) {
+        for (std::size_t length = utf8_length(value); length <= 4; ++length) {
+            if (length != utf8_length(value) || !is_scalar_value(value)) {
+                written += utf8_form(value, length);
+                bytes += length;
+            }
+        }
+    }
+    expect_long_run(written, std::u16string(bytes, u'\xfffd'), {{1, 2}});
+}
+
+// Every start of a character, cut short by ASCII: one U+FFFD, then the
+// ASCII character.
+TEST(ConsoleOutput, EveryStartCutShortIsOneReplacement) {
+    using namespace character_forms;
+    std::string written;
+    std::u16string shown;
+    std::string last;
+    for (char32_t value = 0x80; value <= 0x10FFFF; ++value) {
+        if (!is_scalar_value(value)) {
+            continue;
+        }
+        const std::string form = utf8_form(value, utf8_length(value));
+        for (std::size_t length = 1; length < form.size(); ++length) {
+            // Each start once: where it first appears.
+            if (last.size() != form.size() || last.compare(0, length, form, 0, length) != 0) {
+                written += form.substr(0, length) + "A";
+                shown +=
+                    u"\xfffd"
+                    u"A";
+            }
+        }
+        last = form;
+    }
+    expect_long_run(written, shown, {{1, 2}});
 }
 
 // Units that would not fit are not made: the byte that gives them is left,
