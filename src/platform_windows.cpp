@@ -2,12 +2,12 @@
 // prepared here, in order; the jobs themselves live one a file:
 // platform_windows_settings.cpp (the console's code pages and input mode,
 // and putting them back), platform_windows_descriptors.cpp (the runtime's
-// descriptors 0 and 1),
-// platform_windows_clear.cpp (the screen cleared through the console's own
-// interface), platform_windows_window.cpp (a console window of the program's
-// own, noticed at start and held open at the end),
-// platform_windows_output.cpp (text shown on a console as UTF-16) and
-// platform_windows_input.cpp (typed input read from a console as UTF-16).
+// descriptors 0 and 1), platform_windows_clear.cpp (the screen cleared
+// through the console's own interface), platform_windows_window.cpp (a
+// console window of the program's own, noticed at start and held open at
+// the end), platform_windows_output.cpp (text shown on a console as UTF-16)
+// and platform_windows_input.cpp (typed input read from a console as
+// UTF-16).
 #include "platform_windows_shared.hpp"
 
 #include <clocale>
@@ -15,7 +15,8 @@
 #include "platform.hpp"
 
 void prepare_console() {
-    // Before anything this program starts could attach to the console.
+    // First, while nothing but what started the program can be on the
+    // console.
     note_console_of_its_own();
 
     // msvcrt refuses this locale name and stays in the "C" locale; runtimes

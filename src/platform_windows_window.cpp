@@ -22,12 +22,16 @@ Function user32_function(HMODULE user32, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
 }
 
-// Whether `window` is shown, and its class. User32 is loaded only here, for
-// a console that may be of the program's own: the runs on a shared console,
-// a file or a pipe never load it. It is one of the system's known DLLs,
-// which are only ever loaded from the system's own folder. A window class
-// name has at most 256 characters.
-void look_at_window(HWND window, console_at_start& console, char16_t (&class_name)[257]) {
+// A window class name has at most 256 characters.
+constexpr int class_name_room = 257;
+
+// Whether `window` is shown, and its class, which `class_name` keeps. User32
+// is loaded only here, for a console that may be of the program's own: the
+// runs on a shared console, a file or a pipe never load it. It is one of the
+// system's known DLLs, which are only ever loaded from the system's own
+// folder.
+void look_at_window(HWND window, console_at_start& console,
+                    char16_t (&class_name)[class_name_room]) {
     HMODULE const user32 = LoadLibraryW(L"user32.dll");
     if (user32 == nullptr) {
         return;
@@ -36,8 +40,8 @@ void look_at_window(HWND window, console_at_start& console, char16_t (&class_nam
     const auto get_class =
         user32_function<int(WINAPI*)(HWND, LPWSTR, int)>(user32, "GetClassNameW");
     console.window_shown = visible != nullptr && visible(window) != 0;
-    wchar_t name[257];
-    const int length = get_class != nullptr ? get_class(window, name, 257) : 0;
+    wchar_t name[class_name_room];
+    const int length = get_class != nullptr ? get_class(window, name, class_name_room) : 0;
     for (int i = 0; i < length; ++i) {
         class_name[i] = static_cast<char16_t>(name[i]);
     }
@@ -57,7 +61,7 @@ void note_console_of_its_own() {
     console.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     HWND const window = GetConsoleWindow();
     console.has_window = window != nullptr;
-    char16_t class_name[257];
+    char16_t class_name[class_name_room];
     if (console_window_matters(console)) {
         look_at_window(window, console, class_name);
     }
