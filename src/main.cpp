@@ -1,6 +1,7 @@
 // One run: prepare the console, ask the order, obtain storage, enter A and B,
 // add them, show all three, give the storage back; last, a console window
-// opened for this run alone is held open until the person closes it.
+// opened for this run alone is held open until the person closes it, and the
+// console is put back as it was found.
 //
 // Exit status: 0 complete run, 1 storage refused, 2 input ended before the
 // dialogue was complete, 3 output could not be written.
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view banner = "KALMERIDO\n";
 constexpr std::string_view input_ended_message =
     "\nLa entrada terminó antes de completar los datos.\n";
+constexpr std::string_view closing_text = "\nPulse Intro para cerrar la ventana.";
 
 // 1 MiB each, measured by the whole-process bench (bench/, file to file):
 // smaller output blocks cost more in the kernel per byte written; larger
@@ -86,6 +88,7 @@ int main() {
     if (!flush_output(out)) {
         outcome = run_outcome::output_failed;
     }
-    hold_console_window();
+    hold_console_window(closing_text);
+    restore_console();
     return exit_status(outcome);
 }

@@ -2,33 +2,30 @@
 // and moving blocks through standard input and standard output.
 //
 // After prepare_console, UTF-8 text written to standard output shows as the
-// right letters and typed input arrives as UTF-8; when standard output is a
-// terminal or a console, its screen is empty with the cursor at the top left.
-// A POSIX terminal is cleared by its control sequences; a Windows console
-// through the console's own interface only (blanks in the current attributes
-// over the whole screen buffer, then the cursor to the top left), never by
-// control sequences, which a console may accept and still show as text.
-// When standard output is a file or a pipe not one byte is written. Nothing
-// about a POSIX terminal's modes is left changed; on Windows the console's
-// input and output code pages are set to 65001 (UTF-8) and stay so after the
-// run, for every program that shares the console. No command processor is
-// run. Every step may fail; none stops the program.
+// right letters, and typed input arrives as UTF-8, a line at a time, shown
+// as it is typed; when standard output is a terminal or a console, its
+// screen is empty with the cursor at the top left. The clear runs no command
+// processor and writes no control sequence where a console could show it as
+// text; when standard output is a file or a pipe not one byte is written for
+// it. Nothing about a POSIX terminal's modes is changed. What a Windows
+// console's settings need for the run (its code pages, its input mode) is
+// set, and restore_console puts back what was found. Every step may fail;
+// none stops the program.
 //
-// On Windows, typed input is read from the console as UTF-16 (ReadConsoleW),
-// never as bytes in the console's code page: a console may hand those back
-// as NUL bytes for every character outside ASCII. It arrives as UTF-8 with
-// the runtime's text mode kept: a carriage return and line feed as one line
-// feed, and a line that begins with Ctrl+Z as the end of input. Files, pipes
-// and NUL are read through the runtime's descriptor, byte for byte as ever.
+// Typed input on a Windows console keeps the C runtime's text mode: a
+// carriage return and line feed arrive as one line feed, and a line that
+// begins with Ctrl+Z ends the input. Files, pipes and NUL are read byte for
+// byte, as ever.
 //
-// The writer and the reader retry calls that a signal interrupted; a read
-// error counts as the end of input, and so does a read that returns no bytes.
-// On POSIX, a standard descriptor that someone else made non-blocking is
-// waited for (poll) until it can take the call, never taken for the end of
-// input or a failed write; Windows descriptors take no O_NONBLOCK.
+// The writer and the reader retry calls that a signal interrupted. The
+// reader returns 0 at the end of input and -1 on a read error (text_io takes
+// both for the end of input). On POSIX, a standard descriptor that someone
+// else made non-blocking is waited for (poll) until it can take the call,
+// never taken for the end of input or a failed write.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "block_io.hpp"
 
@@ -40,17 +37,23 @@ void prepare_console();
 
 // Called last, after everything else is written: where prepare_console found
 // a console window of the program's own, with standard input and standard
-// output on it, writes "\nPulse Intro para cerrar la ventana." there and
-// waits until a line is typed or the input ends, so that the window stays
-// until the person has read it. Answers typed ahead are dropped first, so
-// that only a key pressed after the line closes the window. Everywhere else
-// (a console shared with a command processor or a terminal, files, pipes,
-// every POSIX system) it writes nothing and returns at once.
-void hold_console_window();
+// output on it, shows `closing_text` (UTF-8, shown as all other text is)
+// there and waits until a line is typed or the input ends, so that the
+// window stays until the person has read it. Answers typed ahead are dropped
+// first, so that only a key pressed after the text closes the window.
+// Everywhere else (a console shared with a command processor or a terminal,
+// files, pipes, every POSIX system) it writes nothing and returns at once.
+void hold_console_window(std::string_view closing_text);
 
-// The writer for standard output: it hands the text to the console where a
-// console must be given text rather than bytes (a Windows console, which
-// would take UTF-8 bytes for its own code page), and writes the bytes to the
+// Called at the very end, after hold_console_window, on every path but an
+// interrupt: puts back the console's settings that prepare_console changed
+// (on Windows the input and output code pages and the input mode), so that
+// what runs on the console next finds it as this program did. The clear is
+// not undone.
+void restore_console();
+
+// The writer for standard output: it hands the text to the console as text
+// where a console needs it so (Windows), and writes the bytes to the
 // descriptor everywhere else. Both ignore their context.
 block_writer standard_output_writer();
 

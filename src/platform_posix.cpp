@@ -81,7 +81,10 @@ block_reader standard_input_reader() {
 }
 
 // A terminal's window is not the program's to close.
-void hold_console_window() {}
+void hold_console_window(std::string_view /*closing_text*/) {}
+
+// Nothing of the terminal was changed.
+void restore_console() {}
 
 descriptor_calls& descriptor_calls_in_use() {
     return calls;

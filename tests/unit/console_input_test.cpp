@@ -1,8 +1,11 @@
 #include "console_input.hpp"
 
+#include "character_forms.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,15 +26,20 @@ struct read_plan {
     std::size_t room;
 };
 
+// Bytes past the room, which no call may touch.
+constexpr std::size_t guard_bytes = 8;
+constexpr char guard = '\x5a';
+
 // Feeds `typed` to the conversion as the plan says (every unit of a read
 // converted before the next read, as the reader does), until the units are
-// through or the input has ended.
+// through or the input has ended. Every call must use a unit and leave the
+// bytes past its room as they were.
 typed_result convert_typed(const std::u16string& typed, read_plan plan) {
     const std::size_t read_units = plan.read_units;
     const std::size_t room = plan.room;
     console_line_state state;
     typed_result result;
-    std::vector<char> block(room);
+    std::vector<char> block(room + guard_bytes, guard);
     std::size_t next = 0;
     while (next < typed.size() && !result.ended) {
         const std::size_t end = next + read_units < typed.size() ? next + read_units : typed.size();
@@ -39,6 +47,12 @@ typed_result convert_typed(const std::u16string& typed, read_plan plan) {
             const console_conversion done =
                 convert_console_units(state, typed.data() + next, end - next, block.data(), room);
             EXPECT_LE(done.bytes_written, room);
+            for (std::size_t i = room; i < block.size(); ++i) {
+                if (block[i] != guard) {
+                    ADD_FAILURE() << "written past " << room << " bytes of room";
+                    block[i] = guard;
+                }
+            }
             if (done.units_used == 0 && !done.input_ended) {
                 ADD_FAILURE() << "no unit used with " << room << " bytes of room";
                 return result;
@@ -54,6 +68,20 @@ typed_result convert_typed(const std::u16string& typed, read_plan plan) {
 
 std::size_t whole_room(const std::u16string& typed) {
     return console_utf8_room(typed.size());
+}
+
+// The least room that takes the next unit with what may wait before it: its
+// own three bytes, a carriage return that waited, or a U+FFFD for half a
+// pair that waited.
+std::size_t least_room(const std::u16string& typed) {
+    bool carriage_return = false;
+    for (const char16_t unit : typed) {
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            return 6;
+        }
+        carriage_return = carriage_return || unit == u'\r';
+    }
+    return carriage_return ? 4 : 3;
 }
 
 struct conversion_case {
@@ -101,17 +129,20 @@ const conversion_case conversion_cases[] = {
 TEST(ConsoleInput, TypedUnitsArriveAsUtf8WithTheRuntimesLineEnds) {
     for (const conversion_case& c : conversion_cases) {
         SCOPED_TRACE(c.name);
-        const typed_result whole = convert_typed(c.typed, {c.typed.size(), whole_room(c.typed)});
-        EXPECT_EQ(whole.utf8, c.utf8);
-        EXPECT_EQ(whole.ended, c.ended);
+        console_line_state state;
+        std::vector<char> block(whole_room(c.typed));
+        const console_conversion whole = convert_console_units(
+            state, c.typed.data(), c.typed.size(), block.data(), block.size());
+        EXPECT_EQ(std::string(block.data(), whole.bytes_written), c.utf8);
+        EXPECT_EQ(whole.input_ended, c.ended);
         EXPECT_EQ(whole.units_used, c.units_used);
     }
 }
 
 // The console returns as much of a line as the read has room for: a cut
 // may fall between a carriage return and its line feed, between the halves
-// of a pair, or inside a Ctrl+Z line. Cut at every place, and into blocks too
-// small for more than one character, every case gives the same.
+// of a pair, or inside a Ctrl+Z line. Cut at every place, and into blocks of
+// the least room that takes the next unit, every case gives the same.
 TEST(ConsoleInput, ReadsCutAnywhereGiveTheSameBytes) {
     for (const conversion_case& c : conversion_cases) {
         SCOPED_TRACE(c.name);
@@ -122,12 +153,100 @@ TEST(ConsoleInput, ReadsCutAnywhereGiveTheSameBytes) {
             EXPECT_EQ(cut.utf8, c.utf8);
             EXPECT_EQ(cut.ended, c.ended);
         }
-        // The least room that takes any one unit with what waits before it.
-        const typed_result small = convert_typed(c.typed, {4096, 7});
+        const typed_result small = convert_typed(c.typed, {4096, least_room(c.typed)});
         EXPECT_EQ(small.utf8, c.utf8);
         EXPECT_EQ(small.ended, c.ended);
         EXPECT_EQ(small.units_used, c.units_used);
     }
+}
+
+// A control character typed first on a line (an empty line's Enter, a Tab)
+// or after a carriage return alone is a character: only Ctrl+Z first on a
+// line ends the input.
+TEST(ConsoleInput, OnlyCtrlZFirstOnALineEndsTheInput) {
+    struct placing {
+        const char* where;
+        std::u16string before;
+        std::string before_utf8;
+        bool line_start;
+    };
+    const placing placings[] = {
+        {"first in the input", u"", "", true},
+        {"first after a line", u"5\r\n", "5\n", true},
+        {"first after a line feed alone", u"5\n", "5\n", true},
+        {"after a carriage return alone", u"5\r", "5\r", false},
+    };
+    for (const placing& place : placings) {
+        SCOPED_TRACE(place.where);
+        for (char16_t control = 0; control < 0x20; ++control) {
+            SCOPED_TRACE(static_cast<int>(control));
+            const std::u16string typed = place.before + control + u"\r\n7\r\n";
+            const bool ends = control == u'\x1a' && place.line_start;
+            // A line feed makes a carriage return before it a line end.
+            const std::string before = control == u'\n' && !place.line_start
+                                           ? place.before_utf8.substr(0, 1)
+                                           : place.before_utf8;
+            const std::string utf8 = ends ? before : before + static_cast<char>(control) + "\n7\n";
+            const std::size_t units_used = ends ? place.before.size() + 3 : typed.size();
+            for (std::size_t read_units = 1; read_units <= typed.size(); ++read_units) {
+                SCOPED_TRACE(read_units);
+                const typed_result cut = convert_typed(typed, {read_units, least_room(typed)});
+                EXPECT_EQ(cut.utf8, utf8);
+                EXPECT_EQ(cut.ended, ends);
+                EXPECT_EQ(cut.units_used, units_used);
+            }
+        }
+    }
+}
+
+// A long run of units through the conversion, in one call with the room for
+// them all, and as the plans say: what it gives must be `utf8`.
+void expect_long_run(const std::u16string& typed, const std::string& utf8,
+                     std::initializer_list<read_plan> plans) {
+    using character_forms::first_difference;
+    console_line_state state;
+    std::vector<char> block(console_utf8_room(typed.size()));
+    const console_conversion whole =
+        convert_console_units(state, typed.data(), typed.size(), block.data(), block.size());
+    EXPECT_EQ(whole.units_used, typed.size());
+    EXPECT_EQ(first_difference(std::string(block.data(), whole.bytes_written), utf8),
+              std::string::npos);
+    for (const read_plan plan : plans) {
+        SCOPED_TRACE(plan.read_units);
+        SCOPED_TRACE(plan.room);
+        const typed_result run = convert_typed(typed, plan);
+        EXPECT_EQ(first_difference(run.utf8, utf8), std::string::npos);
+        EXPECT_FALSE(run.ended);
+    }
+}
+
+// Every character, U+0000 to U+10FFFF but the surrogates, typed in order
+// arrives as its UTF-8, read at once and cut after every unit, at the least
+// room. (In that order no Ctrl+Z is first on a line and no line feed follows
+// a carriage return.)
+TEST(ConsoleInput, EveryCharacterArrivesAsItsUtf8) {
+    const character_forms::character_list& all = character_forms::every_character();
+    ASSERT_EQ(all.utf16.size(), 0x10000 - 0x800 + 2 * 0x100000);
+    expect_long_run(all.utf16, all.utf8, {{1, 6}, {all.utf16.size(), 6}});
+}
+
+// Every half of a pair without its other half arrives as U+FFFD: a first
+// half before a character, before a line end, and after its own second
+// half; a second half alone. Cut after every unit, a first half also waits
+// across reads.
+TEST(ConsoleInput, EveryHalfPairAloneArrivesAsAReplacement) {
+    const std::string replacement = "\xef\xbf\xbd";
+    std::u16string typed;
+    std::string utf8;
+    for (char16_t high = 0xD800; high < 0xDC00; ++high) {
+        const auto low = static_cast<char16_t>(high + 0x400);
+        typed += {high, u'A', high, u'\r', u'\n', low, high, u'B', low};
+        for (const char* const after : {"A", "\n", "", "B", ""}) {
+            utf8 += replacement;
+            utf8 += after;
+        }
+    }
+    expect_long_run(typed, utf8, {{1, 6}, {typed.size(), 6}});
 }
 
 // After the Ctrl+Z line the state is that of a new line: the next line is

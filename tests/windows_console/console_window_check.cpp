@@ -19,6 +19,10 @@
 // - not a number: "ñá", then an emoji, typed at the size question: each time
 //   the order is asked again, the letters shown as typed, and the run goes
 //   on to the sum.
+// - raw mode: this console's input left with no line input, echo or
+//   processed input, and its code pages other than UTF-8. The answers of a
+//   2×2 run typed are taken and shown, and after the run the input mode and
+//   both code pages are as before.
 // - a console of its own: the program started with CREATE_NEW_CONSOLE, as
 //   Explorer starts it. After the sum it is still running and its window
 //   shows the closing line; Enter then ends it with the run's status.
@@ -704,6 +708,79 @@ void end_of_input_case(const std::wstring& program, case_report& report) {
     }
 }
 
+// A console as some other program may leave it: raw input (no line input,
+// no echo, no processed input) and code pages other than UTF-8, a different
+// one each way. The answers must still be taken at Enter and shown as they
+// are typed, and the console must be as it was once the program has ended.
+constexpr DWORD raw_input_mode = ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE;
+constexpr UINT input_code_page_before = 850;
+constexpr UINT output_code_page_before = 437;
+
+// The input mode and the code pages of this console as raw_console_case
+// left them, before the program started; a finding for each that differs.
+void expect_console_as_before(HANDLE input, case_report& report) {
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    if (mode != raw_input_mode) {
+        report.findings.push_back(L"the input mode is " + std::to_wstring(mode) +
+                                  L" after the run, not " + std::to_wstring(raw_input_mode) +
+                                  L" as before");
+    }
+    const UINT input_cp = GetConsoleCP();
+    const UINT output_cp = GetConsoleOutputCP();
+    if (input_cp != input_code_page_before || output_cp != output_code_page_before) {
+        report.findings.push_back(L"the code pages are " + std::to_wstring(input_cp) +
+                                  L" (input) and " + std::to_wstring(output_cp) +
+                                  L" (output) after the run, not " +
+                                  std::to_wstring(input_code_page_before) + L" and " +
+                                  std::to_wstring(output_code_page_before) + L" as before");
+    }
+}
+
+void raw_console_case(const std::wstring& program, case_report& report) {
+    HANDLE const this_input = open_console(L"CONIN$", nullptr);
+    DWORD mode_found = 0;
+    const UINT input_cp_found = GetConsoleCP();
+    const UINT output_cp_found = GetConsoleOutputCP();
+    if (this_input == nullptr || GetConsoleMode(this_input, &mode_found) == 0 ||
+        SetConsoleMode(this_input, raw_input_mode) == 0 ||
+        SetConsoleCP(input_code_page_before) == 0 ||
+        SetConsoleOutputCP(output_code_page_before) == 0) {
+        report.findings.emplace_back(L"this console cannot be put in raw mode");
+    } else if (started_program started = start_on_this_console(program, nullptr);
+               started.process == nullptr) {
+        report.findings.push_back(started.failure);
+    } else {
+        std::vector<typed_answer> answers{{size_question, L"2"}};
+        for (const typed_answer& cell : cells_of_2x2()) {
+            answers.push_back(cell);
+        }
+        const bool typed = type_answers(started, answers, report);
+        if (typed) {
+            expect_status(started, 0, report);
+        } else {
+            TerminateProcess(started.process, 255);
+            WaitForSingleObject(started.process, 5000);
+        }
+        read_rows(started.output, report);
+        close_program(started);
+        // A program that had to be stopped had no chance to put anything back.
+        if (typed) {
+            if (!shows_row(report.rows, cell_prompt(1, 1) + L"8")) {
+                report.findings.emplace_back(L"the answers were not shown as they were typed");
+            }
+            expect_console_as_before(this_input, report);
+        }
+    }
+    // As the other cases expect to find this console.
+    if (this_input != nullptr) {
+        SetConsoleMode(this_input, mode_found);
+        CloseHandle(this_input);
+    }
+    SetConsoleCP(input_cp_found);
+    SetConsoleOutputCP(output_cp_found);
+}
+
 void console_of_its_own_case(const std::wstring& program, case_report& report) {
     started_program started = start_on_its_own_console(program);
     if (started.process == nullptr) {
@@ -814,6 +891,8 @@ int wmain(int argc, wchar_t** argv) {
         end_of_input_case(program, reports.back());
         reports.push_back({L"letters and an emoji at the size question", {}, {}});
         not_a_number_case(program, reports.back());
+        reports.push_back({L"a console left in raw mode, other code pages", {}, {}});
+        raw_console_case(program, reports.back());
         reports.push_back({L"a console of its own", {}, {}});
         console_of_its_own_case(program, reports.back());
     }

@@ -1,0 +1,87 @@
+// Windows: a console window of the program's own, noticed at start and held
+// open at the end. Windows closes a console opened for one program alone (a
+// double click, a shortcut, `start`), window and all, when that program
+// ends: the sum would vanish before it could be read.
+#include "platform_windows_shared.hpp"
+
+#include <cstring>
+
+#include "console_hold.hpp"
+#include "platform.hpp"
+
+namespace {
+
+// Whether the console was opened for this program alone, so that it closes
+// with the program; decided once, at start.
+bool console_of_its_own = false;
+
+// Through void (*)(), the one pointer type that any function pointer is
+// cast to and from without a warning.
+template <typename Function>
+Function user32_function(HMODULE user32, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+// A window class name has at most 256 characters.
+constexpr int class_name_room = 257;
+
+// Whether `window` is shown, and its class, which `class_name` keeps. User32
+// is loaded only here, for a console that may be of the program's own: the
+// runs on a shared console, a file or a pipe never load it. It is one of the
+// system's known DLLs, which are only ever loaded from the system's own
+// folder.
+void look_at_window(HWND window, console_at_start& console,
+                    char16_t (&class_name)[class_name_room]) {
+    HMODULE const user32 = LoadLibraryW(L"user32.dll");
+    if (user32 == nullptr) {
+        return;
+    }
+    const auto visible = user32_function<BOOL(WINAPI*)(HWND)>(user32, "IsWindowVisible");
+    const auto get_class =
+        user32_function<int(WINAPI*)(HWND, LPWSTR, int)>(user32, "GetClassNameW");
+    console.window_shown = visible != nullptr && visible(window) != 0;
+    wchar_t name[class_name_room];
+    const int length = get_class != nullptr ? get_class(window, name, class_name_room) : 0;
+    for (int i = 0; i < length; ++i) {
+        class_name[i] = static_cast<char16_t>(name[i]);
+    }
+    console.window_class = {class_name, length > 0 ? static_cast<std::size_t>(length) : 0};
+}
+
+}  // namespace
+
+// A console that a command processor, a terminal or any other program
+// shares lists them too, so two entries tell one from more (the count
+// returned is the whole number, whatever the room; 0 without a console).
+void note_console_of_its_own() {
+    console_at_start console;
+    DWORD processes[2];
+    console.processes = GetConsoleProcessList(processes, 2);
+    console.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
+    console.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+    HWND const window = GetConsoleWindow();
+    console.has_window = window != nullptr;
+    char16_t class_name[class_name_room];
+    if (console_window_matters(console)) {
+        look_at_window(window, console, class_name);
+    }
+    console_of_its_own = holds_console_window(console);
+}
+
+void hold_console_window(std::string_view closing_text) {
+    if (!console_of_its_own) {
+        return;
+    }
+    if (!show_on_console(nullptr, closing_text.data(), closing_text.size())) {
+        return;  // nothing can be seen there: nothing to wait for
+    }
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    forget_typed_input();
+    char line[256];
+    for (;;) {
+        const std::ptrdiff_t got = read_console(nullptr, line, sizeof line);
+        if (got <= 0 || std::memchr(line, '\n', static_cast<std::size_t>(got)) != nullptr) {
+            return;
+        }
+    }
+}
