@@ -5,11 +5,18 @@
 - a pipe whose reader leaves after 100 bytes, with endless answers that are
   not numbers (so the size is asked again for ever): the program ends at
   once, killed by SIGPIPE, or with status 3 when SIGPIPE is ignored; the
-  reader got the first 100 bytes of the dialogue."""
+  reader got the first 100 bytes of the dialogue;
+- a file under a file-size limit (ulimit -f), with the same endless
+  answers: the kernel ends the program with SIGXFSZ at the limit, or, when
+  SIGXFSZ is ignored, the program ends with status 3; either way the file
+  holds the dialogue's first bytes up to the limit, and no more."""
 import argparse
+import os
+import resource
 import signal
 import subprocess
 import sys
+import tempfile
 
 import dialogue_model
 from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
@@ -65,6 +72,46 @@ def into_closed_pipe(command, ignore_sigpipe):
     return problems
 
 
+def into_limited_file(command, ignore_sigxfsz):
+    limit = 64 * 1024
+
+    def limit_file_size():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        if ignore_sigxfsz:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+    answers = subprocess.Popen(["yes", "x"], stdout=subprocess.PIPE)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "output")
+        with open(path, "wb") as output:
+            process = subprocess.Popen(command, stdin=answers.stdout, stdout=output,
+                                       stderr=subprocess.PIPE, env=ENVIRONMENT,
+                                       preexec_fn=limit_file_size)
+        answers.stdout.close()
+        try:
+            _, errors = process.communicate(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            return ["did not end"]
+        finally:
+            answers.kill()
+            answers.wait()
+        with open(path, "rb") as output:
+            written = output.read()
+    problems = []
+    expected_status = 3 if ignore_sigxfsz else -signal.SIGXFSZ
+    if process.returncode != expected_status:
+        problems.append("status {}, expected {}".format(process.returncode, expected_status))
+    expected = dialogue_model.run(b"x\n" * limit)[0][:limit]
+    if written != expected:
+        problems.append("the file holds {} bytes, expected the dialogue's first {}".format(
+            len(written), limit))
+    if errors:
+        problems.append("wrote to standard error: {!r}".format(errors[-2000:]))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     add_program_arguments(parser)
@@ -78,6 +125,8 @@ def main():
             ("/dev/full, endless input", lambda: on_dev_full(command, endless)),
             ("pipe closed after 100 bytes", lambda: into_closed_pipe(command, False)),
             ("pipe closed after 100 bytes, SIGPIPE ignored", lambda: into_closed_pipe(command, True)),
+            ("file-size limit", lambda: into_limited_file(command, False)),
+            ("file-size limit, SIGXFSZ ignored", lambda: into_limited_file(command, True)),
         ]
         return report_cases(cases)
 

@@ -1,0 +1,143 @@
+# Checks that the README's first command builds and starts the program on a
+# machine that has nothing but CMake, Ninja and g++ (and the Essential
+# packages every Debian system has, gzip and sh among them).
+#
+# The first command is the first line of README's first ```sh block:
+# "<workflow command> && <program>". A copy of SOURCE_DIR is made in
+# WORK_DIR, and the workflow command runs in it with everything else
+# hidden: PATH holds only cmake, ninja, g++, the binutils g++ runs, gzip
+# and sh, and CMake looks in no system folder (CMAKE_FIND_USE_CMAKE_SYSTEM_PATH
+# off, through a toolchain file named by the environment). A probe project
+# first shows that this hiding hides GoogleTest, Python, valgrind and mandoc
+# from CMake, each of which it finds without the hiding where the machine
+# has it (VISIBLE lists those it must find). Then the program the command
+# starts is given the sample session's answers (check_readme_sample.cmake),
+# and must show the sample.
+#
+# CMAKE: cmake; NINJA: ninja; GXX: g++; GZIP: gzip. BUILD_DIR, the build
+# running this check, is not copied when it lies in SOURCE_DIR.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var SOURCE_DIR BUILD_DIR WORK_DIR CMAKE NINJA GXX GZIP)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_first_command.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+# The tree as a fresh clone has it: everything but the build folders and git's own.
+set(copy ${WORK_DIR}/source)
+file(GLOB entries LIST_DIRECTORIES true ${SOURCE_DIR}/* ${SOURCE_DIR}/.[!.]*)
+foreach(entry IN LISTS entries)
+  get_filename_component(name ${entry} NAME)
+  string(FIND "${BUILD_DIR}/" "${entry}/" build_dir_within)
+  if(NOT name MATCHES "^(build|\\.git)$" AND NOT build_dir_within EQUAL 0)
+    file(COPY ${entry} DESTINATION ${copy})
+  endif()
+endforeach()
+
+# The tools: g++ runs the assembler and the linker from PATH, and CMake
+# takes the archiver (for link-time optimisation, gcc-ar) and strip from
+# beside the compiler.
+set(tools ${WORK_DIR}/tools)
+file(MAKE_DIRECTORY ${tools})
+file(CREATE_LINK ${CMAKE} ${tools}/cmake SYMBOLIC)
+file(CREATE_LINK ${NINJA} ${tools}/ninja SYMBOLIC)
+file(CREATE_LINK ${GXX} ${tools}/g++ SYMBOLIC)
+file(CREATE_LINK ${GZIP} ${tools}/gzip SYMBOLIC)
+file(CREATE_LINK /bin/sh ${tools}/sh SYMBOLIC)
+execute_process(COMMAND ${GXX} -dumpversion OUTPUT_VARIABLE gxx_major
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "\\..*" "" gxx_major "${gxx_major}")
+get_filename_component(gxx_dir ${GXX} DIRECTORY)
+foreach(tool IN ITEMS as ld ar ranlib nm objcopy objdump readelf strip
+                      gcc-ar gcc-nm gcc-ranlib gcc-ar-${gxx_major} gcc-nm-${gxx_major}
+                      gcc-ranlib-${gxx_major})
+  if(EXISTS ${gxx_dir}/${tool})
+    file(CREATE_LINK ${gxx_dir}/${tool} ${tools}/${tool} SYMBOLIC)
+  endif()
+endforeach()
+
+set(hide ${WORK_DIR}/hide.cmake)
+file(WRITE ${hide} "set(CMAKE_FIND_USE_CMAKE_SYSTEM_PATH OFF)\n")
+set(hidden ${CMAKE} -E env --unset=CXX --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS
+           --unset=CMAKE_PREFIX_PATH --unset=CMAKE_PROGRAM_PATH --unset=CMAKE_GENERATOR
+           --unset=CMAKE_TOOLCHAIN_FILE)
+set(unhidden ${hidden})
+list(APPEND hidden PATH=${tools} CMAKE_TOOLCHAIN_FILE=${hide})
+
+# The probe: what CMake finds, as the project's own configure looks for it.
+set(probe ${WORK_DIR}/probe)
+file(WRITE ${probe}/CMakeLists.txt [[
+cmake_minimum_required(VERSION 3.25)
+project(probe CXX)
+find_package(GTest QUIET)
+find_package(Python3 QUIET COMPONENTS Interpreter)
+find_program(valgrind_program valgrind)
+find_program(mandoc_program mandoc)
+find_program(python3_program python3)
+set(found)
+if(GTest_FOUND)
+  list(APPEND found GTest)
+endif()
+if(Python3_FOUND OR python3_program)
+  list(APPEND found python3)
+endif()
+foreach(program IN ITEMS valgrind mandoc)
+  if(${program}_program)
+    list(APPEND found ${program})
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/found "${found}")
+]])
+foreach(run IN ITEMS unhidden hidden)
+  execute_process(COMMAND ${${run}} ${CMAKE} -G Ninja -S ${probe} -B ${probe}/${run}
+                  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the probe did not configure (${run}):\n${log}")
+  endif()
+  file(READ ${probe}/${run}/found found_${run})
+endforeach()
+foreach(tool IN LISTS VISIBLE)
+  if(NOT tool IN_LIST found_unhidden)
+    message(FATAL_ERROR "the probe does not find ${tool} even without the hiding "
+                        "(it found: ${found_unhidden})")
+  endif()
+endforeach()
+if(NOT found_hidden STREQUAL "")
+  message(FATAL_ERROR "the hiding leaves CMake finding: ${found_hidden}")
+endif()
+
+# The README's first command.
+file(READ ${copy}/README.md readme)
+if(NOT readme MATCHES "```sh\n([^\n]*)\n")
+  message(FATAL_ERROR "README.md has no ```sh block")
+endif()
+set(first_command "${CMAKE_MATCH_1}")
+if(NOT first_command MATCHES "^(cmake --workflow [^&]*[^ &]) && ([^ ]+)$")
+  message(FATAL_ERROR "README.md's first command, '${first_command}', is not "
+                      "'cmake --workflow ... && PROGRAM'")
+endif()
+separate_arguments(workflow UNIX_COMMAND "${CMAKE_MATCH_1}")
+set(program ${copy}/${CMAKE_MATCH_2})
+
+execute_process(COMMAND ${hidden} ${workflow} WORKING_DIRECTORY ${copy}
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+file(WRITE ${WORK_DIR}/workflow.log "${log}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "'${first_command}' fails where only cmake, ninja and g++ are "
+                      "installed:\n${log}")
+endif()
+if(NOT EXISTS ${program})
+  message(FATAL_ERROR "'${first_command}': its workflow wrote no ${program}")
+endif()
+
+execute_process(COMMAND ${CMAKE} -DPROGRAM=${program} -DREADME=${copy}/README.md
+                        -DWORK_DIR=${WORK_DIR}/sample
+                        -P ${CMAKE_CURRENT_LIST_DIR}/check_readme_sample.cmake
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the program built by '${first_command}' does not show the sample session")
+endif()
