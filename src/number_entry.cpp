@@ -80,9 +80,6 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
-// Declared inline so that it is inlined into the callers' loops even where
-// the fortified C headers leave the inliner less room (see
-// doc/development.md, Packages).
 // The usual case: an answer line that starts at the first unread byte with
 // a sign or a digit, has fewer than 16 digits directly followed by its
 // newline, and has at least 17 more bytes after its first in the buffer. It
@@ -95,7 +92,7 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
 // digits at all; its value, on whether it is in range.
 // Returns false, having consumed nothing, for any other answer; the
 // byte-by-byte path takes those.
-inline bool read_buffered_answer(text_input& in, std::int32_t& target) {
+bool read_buffered_answer(text_input& in, std::int32_t& target) {
     const std::string_view unread = unread_input(in);
     if (unread.size() <= 17) {
         return false;
