@@ -27,8 +27,8 @@ inline constexpr std::string_view heading_of_a =
 inline constexpr std::string_view heading_of_b =
     "\nPor favor, vaya introduciendo números para la matriz B.";
 
-// The fixed parts of a cell's prompt, around its two numbers:
-// "\nIntroduce número para la casilla (0, 1): ".
+// The fixed parts of a cell's prompt: its start, then the first number
+// (row or column, in the prompt's order), the middle, the second, the end.
 inline constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casilla (";
 inline constexpr std::string_view cell_prompt_middle = ", ";
 inline constexpr std::string_view cell_prompt_end = "): ";
