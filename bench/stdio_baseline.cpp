@@ -1,12 +1,21 @@
 // The matrix dialogue written plainly on C stdio, as the yardstick for the
 // program's own I/O layer: one scanf("%d") per answer, one printf per prompt
 // and per cell. It handles valid input only (every answer a number, the
-// order at least 2) and writes the same bytes as the program for it.
+// order at least 2) and writes the same bytes as the program for it. Its
+// texts are the tests' copy (expected_texts.hpp), so that it shows what the
+// program is meant to write, not what it does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "expected_texts.hpp"
 
 namespace {
+
+void write(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+}
 
 int read_answer() {
     int value = 0;
@@ -25,12 +34,16 @@ Cell** new_matrix(int size) {
     return rows;
 }
 
-void enter(const char* heading, int** matrix, int size, bool column_first) {
-    std::printf("%s", heading);
+void enter(const std::string& heading, int** matrix, int size, bool column_first) {
+    write(heading);
+    // One printf per prompt, its format the prompt's text with its two %d.
+    const char* const prompt = dialogue_text::cell_prompt_format.c_str();
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
-            std::printf("\nIntroduce número para la casilla (%d, %d): ",
-                        column_first ? column : row, column_first ? row : column);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            std::printf(prompt, column_first ? column : row, column_first ? row : column);
+#pragma GCC diagnostic pop
             matrix[row][column] = read_answer();
         }
     }
@@ -39,8 +52,8 @@ void enter(const char* heading, int** matrix, int size, bool column_first) {
 }  // namespace
 
 int main() {
-    std::printf("KALMERIDO\n");
-    std::printf("\nDetermine la longitud de las matrices: ");
+    write(dialogue_text::banner);
+    write(dialogue_text::size_question);
     const int size = read_answer();
     if (size < 2) {
         return 2;
@@ -48,34 +61,34 @@ int main() {
     int** a = new_matrix<int>(size);
     int** b = new_matrix<int>(size);
     long long** sum = new_matrix<long long>(size);
-    enter("\nPor favor, vaya introduciendo números para la matriz A.", a, size, false);
-    enter("\nPor favor, vaya introduciendo números para la matriz B.", b, size, true);
+    enter(dialogue_text::heading_a, a, size, false);
+    enter(dialogue_text::heading_b, b, size, true);
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             sum[row][column] = static_cast<long long>(a[row][column]) + b[row][column];
         }
     }
-    std::printf("\nMatriz A:\n");
+    write(dialogue_text::title_a);
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             std::printf(" %d ", a[row][column]);
         }
         std::printf("\n");
     }
-    std::printf("\nMatriz B:\n");
+    write(dialogue_text::title_b);
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             std::printf(" %d ", b[row][column]);
         }
         std::printf("\n");
     }
-    std::printf("\nSUMA:\n");
+    write(dialogue_text::title_sum);
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             std::printf(" %lld ", sum[row][column]);
         }
         std::printf("\n");
     }
-    std::printf("\n\n");
+    write(dialogue_text::display_end);
     return std::fflush(stdout) == 0 ? 0 : 3;
 }

@@ -111,7 +111,7 @@ char* format_decimal(char* first, std::int64_t value) {
     first += value < 0 ? 1 : 0;
     // Nine and ten digits, the usual lengths of 32-bit cells and their sums,
     // and the indices of the prompts have paths of their own; every other
-    // number takes the loop (why: doc/development.md, Performance).
+    // number takes the loop (why: bench/NOTES.md, "The formatter's paths").
     if (magnitude < 10000) {
         return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
     }

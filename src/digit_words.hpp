@@ -88,8 +88,9 @@ static_assert(leading_digits(eight_bytes("1:/23456")) == 1);  // ':' and '/' bor
 // The value of eight digit bytes, the first most significant (leading '0' or
 // NUL bytes count as zeros): pairs, then quads, then all eight, each step
 // one multiplication that adds ten, a hundred or ten thousand times each
-// lane to its neighbour (the eight-digit parse of Lemire's "Quickly parsing
-// eight digits", as in fast_float's and simdjson's).
+// lane to its neighbour (the three-step form of the eight-digit parse in
+// Lemire's "Quickly parsing eight digits"; fast_float and simdjson use its
+// variant with two multiplications after the first step).
 constexpr std::uint64_t value_of_eight_digits(std::uint64_t word) {
     word = ((word & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8))) >> 8;
     word = ((word & 0x00FF00FF00FF00FF) * (1 + (100 << 16))) >> 16;

@@ -6,20 +6,14 @@
 // Exit status: 0 complete run, 1 storage refused, 2 input ended before the
 // dialogue was complete, 3 output could not be written.
 #include <cstdint>
-#include <string_view>
 
+#include "dialogue_texts.hpp"
 #include "matrix_dialogue.hpp"
 #include "matrix_storage.hpp"
-#include "number_entry.hpp"
 #include "platform.hpp"
 #include "text_io.hpp"
 
 namespace {
-
-constexpr std::string_view banner = "KALMERIDO\n";
-constexpr std::string_view input_ended_message =
-    "\nLa entrada terminó antes de completar los datos.\n";
-constexpr std::string_view closing_text = "\nPulse Intro para cerrar la ventana.";
 
 // 1 MiB each, measured by the whole-process bench (bench/, file to file):
 // smaller output blocks cost more in the kernel per byte written; larger
@@ -28,7 +22,7 @@ constexpr std::size_t output_block = std::size_t{1} << 20;
 constexpr std::size_t input_block = std::size_t{1} << 20;
 
 run_outcome run_dialogue(text_input& in, text_output& out) {
-    write_text(out, banner);
+    write_text(out, dialogue_texts::banner);
     std::int32_t matrix_size = 0;
     run_outcome outcome = ask_matrix_size(in, out, matrix_size);
     if (outcome != run_outcome::done) {
@@ -36,16 +30,18 @@ run_outcome run_dialogue(text_input& in, text_output& out) {
     }
 
     matrix_set set{};
-    outcome = acquire_matrix_set(matrix_size, real_heap(), out, set);
+    storage_refusal refusal{};
+    outcome = acquire_matrix_set(matrix_size, real_heap(), set, refusal);
     if (outcome != run_outcome::done) {
+        write_refusal(out, refusal);
         return outcome;
     }
 
     std::int32_t entry_value = 0;
-    outcome = enter_matrix(in, out, heading_of_a, set.matrix_a, set.size,
+    outcome = enter_matrix(in, out, dialogue_texts::heading_of_a, set.matrix_a, set.size,
                            prompt_order::row_then_column, entry_value);
     if (outcome == run_outcome::done) {
-        outcome = enter_matrix(in, out, heading_of_b, set.matrix_b, set.size,
+        outcome = enter_matrix(in, out, dialogue_texts::heading_of_b, set.matrix_b, set.size,
                                prompt_order::column_then_row, entry_value);
     }
     if (outcome == run_outcome::done) {
@@ -83,12 +79,12 @@ int main() {
 
     run_outcome outcome = run_dialogue(in, out);
     if (outcome == run_outcome::input_ended) {
-        write_text(out, input_ended_message);
+        write_text(out, dialogue_texts::input_ended);
     }
     if (!flush_output(out)) {
         outcome = run_outcome::output_failed;
     }
-    hold_console_window(closing_text);
+    hold_console_window(dialogue_texts::closing_line);
     restore_console();
     return exit_status(outcome);
 }

@@ -1,15 +1,13 @@
-// The entry of a matrix cell by cell, its prompts, the sum and the display.
+// The order's question, the refusal messages, the entry of a matrix cell by
+// cell with its prompts, the sum and the display.
 #include "matrix_dialogue.hpp"
 
 #include "decimal_format.hpp"
+#include "dialogue_texts.hpp"
 #include "matrix_dialogue_internal.hpp"
 #include "number_entry.hpp"
 
 namespace {
-
-constexpr std::string_view cell_prompt_start = "\nIntroduce número para la casilla (";
-constexpr std::string_view cell_prompt_middle = ", ";
-constexpr std::string_view cell_prompt_end = "): ";
 
 // __builtin_memcpy, not std::memcpy: see digit_words.hpp.
 char* place_text(char* first, std::string_view text) {
@@ -17,22 +15,25 @@ char* place_text(char* first, std::string_view text) {
     return first + text.size();
 }
 
-// " %d " for one cell at `room`, which holds longest_cell bytes; returns one
-// past its end.
-constexpr std::size_t longest_cell = longest_decimal + 2;
+// The room of one written cell of A or B, or of the sum.
+template <typename Cell>
+constexpr std::size_t longest_written = sizeof(Cell) <= sizeof(std::int32_t) ? longest_written_cell
+                                                                             : longest_written_sum;
 
+// " %d " for one cell at `room`, which holds longest_written<Cell> bytes;
+// returns one past its end.
 template <typename Cell>
 char* place_cell(char* room, Cell value) {
-    *room = ' ';
+    *room = dialogue_texts::cell_blank;
     room = format_decimal(room + 1, value);
-    *room = ' ';
+    *room = dialogue_texts::cell_blank;
     return room + 1;
 }
 
 template <typename Cell>
 void write_cell(text_output& out, Cell value) {
-    static_assert(longest_cell <= least_output_capacity);
-    commit_output(out, place_cell(reserve_output(out, longest_cell), value));
+    static_assert(longest_written<Cell> <= least_output_capacity);
+    commit_output(out, place_cell(reserve_output(out, longest_written<Cell>), value));
 }
 
 // One row: " %d " per cell, then a newline. A row is formatted straight into
@@ -40,19 +41,19 @@ void write_cell(text_output& out, Cell value) {
 // (orders in the thousands with a small buffer) goes cell by cell.
 template <typename Cell>
 void write_row(text_output& out, const Cell* cells, std::int32_t size) {
-    const std::size_t longest_row_bytes = static_cast<std::size_t>(size) * longest_cell + 1;
+    const std::size_t longest_row_bytes =
+        static_cast<std::size_t>(size) * longest_written<Cell> + 1;
     if (char* room = reserve_output(out, longest_row_bytes)) {
         for (std::int32_t column = 0; column < size; ++column) {
             room = place_cell(room, cells[column]);
         }
-        *room++ = '\n';
-        commit_output(out, room);
+        commit_output(out, place_text(room, dialogue_texts::row_end));
         return;
     }
     for (std::int32_t column = 0; column < size; ++column) {
         write_cell(out, cells[column]);
     }
-    write_text(out, "\n");
+    write_text(out, dialogue_texts::row_end);
 }
 
 template <typename Cell>
@@ -66,23 +67,56 @@ void print_rows(text_output& out, std::string_view heading, const Cell* const* m
 
 }  // namespace
 
+run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matrix_size) {
+    std::int32_t answer = 0;  // counts as too small until a number is read
+    write_text(out, dialogue_texts::size_question);
+    for (;;) {
+        const run_outcome outcome = read_number(in, answer);
+        if (outcome != run_outcome::done) {
+            return outcome;
+        }
+        if (answer >= 2) {
+            matrix_size = answer;
+            return run_outcome::done;
+        }
+        write_text(out, dialogue_texts::size_asked_again);
+    }
+}
+
+void write_decimal(text_output& out, std::int64_t value) {
+    static_assert(longest_decimal <= least_output_capacity);
+    commit_output(out, format_decimal(reserve_output(out, longest_decimal), value));
+}
+
+void write_refusal(text_output& out, const storage_refusal& refusal) {
+    if (refusal.row_table) {
+        write_text(out, dialogue_texts::table_refused);
+        return;
+    }
+    write_text(out, dialogue_texts::row_refused_start);
+    write_decimal(out, refusal.row);
+    write_text(out, dialogue_texts::row_refused_end);
+}
+
 row_prompt prompt_for_row(std::int32_t row, prompt_order order) {
     constexpr std::size_t longest_index = 10;  // digits of the largest row index
-    static_assert(cell_prompt_start.size() + longest_index + cell_prompt_middle.size() <=
+    static_assert(dialogue_texts::cell_prompt_start.size() + longest_index +
+                      dialogue_texts::cell_prompt_middle.size() <=
                   sizeof row_prompt::before);
-    static_assert(cell_prompt_middle.size() + longest_index + cell_prompt_end.size() <=
+    static_assert(dialogue_texts::cell_prompt_middle.size() + longest_index +
+                      dialogue_texts::cell_prompt_end.size() <=
                   sizeof row_prompt::after);
     row_prompt prompt{};
-    char* before = place_text(prompt.before, cell_prompt_start);
+    char* before = place_text(prompt.before, dialogue_texts::cell_prompt_start);
     char* after = prompt.after;
     if (order == prompt_order::column_then_row) {
-        after = place_text(after, cell_prompt_middle);
+        after = place_text(after, dialogue_texts::cell_prompt_middle);
         after = format_decimal(after, row);
     } else {
         before = format_decimal(before, row);
-        before = place_text(before, cell_prompt_middle);
+        before = place_text(before, dialogue_texts::cell_prompt_middle);
     }
-    after = place_text(after, cell_prompt_end);
+    after = place_text(after, dialogue_texts::cell_prompt_end);
     prompt.before_size = static_cast<std::size_t>(before - prompt.before);
     prompt.after_size = static_cast<std::size_t>(after - prompt.after);
     return prompt;
@@ -93,7 +127,7 @@ void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t 
     // knows; what lies past their ends is overwritten or left past the end
     // of the output.
     constexpr std::size_t prompt_room =
-        sizeof row_prompt::before + longest_decimal + sizeof row_prompt::after;
+        sizeof row_prompt::before + longest_int32_decimal + sizeof row_prompt::after;
     static_assert(prompt_room <= least_output_capacity);
     char* room = reserve_output(out, prompt_room);
     __builtin_memcpy(room, prompt.before, sizeof prompt.before);
@@ -140,9 +174,9 @@ void print_matrix(text_output& out, std::string_view heading, const std::int64_t
 }
 
 run_outcome show_results(text_output& out, const matrix_set& set) {
-    print_matrix(out, "\nMatriz A:\n", set.matrix_a, set.size);
-    print_matrix(out, "\nMatriz B:\n", set.matrix_b, set.size);
-    print_matrix(out, "\nSUMA:\n", set.matrix_sum, set.size);
-    write_text(out, "\n\n");
+    print_matrix(out, dialogue_texts::title_of_a, set.matrix_a, set.size);
+    print_matrix(out, dialogue_texts::title_of_b, set.matrix_b, set.size);
+    print_matrix(out, dialogue_texts::title_of_sum, set.matrix_sum, set.size);
+    write_text(out, dialogue_texts::display_end);
     return output_has_failed(out) ? run_outcome::output_failed : run_outcome::done;
 }

@@ -1,4 +1,6 @@
-// Entry of the two matrices cell by cell, their sum and the display.
+// The dialogue of a run: the order's question, the message when the heap
+// refuses, the entry of the two matrices cell by cell, their sum and the
+// display. Its texts are those of dialogue_texts.hpp.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,12 @@
 // How a cell's prompt names it: "(row, column)" or "(column, row)".
 enum class prompt_order { row_then_column, column_then_row };
 
-constexpr std::string_view heading_of_a =
-    "\nPor favor, vaya introduciendo números para la matriz A.";
-constexpr std::string_view heading_of_b =
-    "\nPor favor, vaya introduciendo números para la matriz B.";
+// Asks for the order of the matrices until an answer of at least 2 arrives.
+// `matrix_size` is set only when the outcome is done.
+run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matrix_size);
+
+// Tells what the heap refused: a row table, or the rows of an index.
+void write_refusal(text_output& out, const storage_refusal& refusal);
 
 // Writes `heading`, then asks for every cell in row-major order, its prompt
 // naming the cell in `order`, and stores each answer. An answer that is not a

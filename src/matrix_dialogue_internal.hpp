@@ -21,3 +21,7 @@ row_prompt prompt_for_row(std::int32_t row, prompt_order order);
 
 // Writes the cell's prompt: the row's text around the column.
 void write_cell_prompt(text_output& out, const row_prompt& prompt, std::int32_t column);
+
+// Signed decimal, no padding, no leading zeros (as "%d" writes it), placed
+// in room for the longest: the row of a refusal.
+void write_decimal(text_output& out, std::int64_t value);

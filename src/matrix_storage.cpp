@@ -1,15 +1,9 @@
-// The three matrices' rows, obtained from the heap interface and given back,
-// and the messages written when the heap refuses.
+// The three matrices' rows, obtained from the heap interface and given back.
 #include "matrix_storage.hpp"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace {
-
-constexpr std::string_view table_refused = "Error al asignar memoria.\n";
-constexpr std::string_view row_refused_before = "Error al asignar memoria para la fila ";
-constexpr std::string_view row_refused_after = ".\n";
 
 void* obtain_from_heap(void* /*context*/, std::uint64_t bytes) {
     if constexpr (sizeof(std::size_t) < sizeof bytes) {
@@ -42,14 +36,14 @@ heap_interface real_heap() {
     return heap_interface{obtain_from_heap, give_back_to_heap, nullptr};
 }
 
-run_outcome acquire_matrix_set(std::int32_t size, heap_interface heap, text_output& out,
-                               matrix_set& set) {
+run_outcome acquire_matrix_set(std::int32_t size, heap_interface heap, matrix_set& set,
+                               storage_refusal& refusal) {
     set = matrix_set{size, nullptr, nullptr, nullptr, 0, heap};
     set.matrix_a = obtain_cells<std::int32_t*>(heap, size);
     set.matrix_b = obtain_cells<std::int32_t*>(heap, size);
     set.matrix_sum = obtain_cells<std::int64_t*>(heap, size);
     if (set.matrix_a == nullptr || set.matrix_b == nullptr || set.matrix_sum == nullptr) {
-        write_text(out, table_refused);
+        refusal = storage_refusal{true, 0};
         release_matrix_set(set);
         return run_outcome::storage_refused;
     }
@@ -61,9 +55,7 @@ run_outcome acquire_matrix_set(std::int32_t size, heap_interface heap, text_outp
         set.rows_requested = row + 1;
         if (set.matrix_a[row] == nullptr || set.matrix_b[row] == nullptr ||
             set.matrix_sum[row] == nullptr) {
-            write_text(out, row_refused_before);
-            write_decimal(out, row);
-            write_text(out, row_refused_after);
+            refusal = storage_refusal{false, row};
             release_matrix_set(set);
             return run_outcome::storage_refused;
         }

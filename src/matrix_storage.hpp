@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "run_outcome.hpp"
-#include "text_io.hpp"
 
 struct heap_interface {
     void* (*obtain)(void* context, std::uint64_t bytes);  // null when refused
@@ -31,11 +30,19 @@ struct matrix_set {
     heap_interface heap;
 };
 
+// What the heap refused: one of the three row tables, or one of the three
+// rows of index `row`.
+struct storage_refusal {
+    bool row_table;
+    std::int32_t row;  // when not a row table
+};
+
 // Obtains the three tables, then row i of A, B and the sum for each i in
-// ascending order. On a refusal it writes its message, gives back whatever it
-// obtained and returns storage_refused; `set` then holds nothing.
-run_outcome acquire_matrix_set(std::int32_t size, heap_interface heap, text_output& out,
-                               matrix_set& set);
+// ascending order. On a refusal it gives back whatever it obtained, says in
+// `refusal` what was refused and returns storage_refused; `set` then holds
+// nothing. It writes nothing: the dialogue tells the person.
+run_outcome acquire_matrix_set(std::int32_t size, heap_interface heap, matrix_set& set,
+                               storage_refusal& refusal);
 
 // Gives back every block: rows i of A, B and the sum for ascending i, then
 // the tables of A, B and the sum.

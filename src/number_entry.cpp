@@ -1,5 +1,5 @@
 // The answer rule: a word-at-a-time path for the usual answer line, a
-// byte-by-byte path for every other; and the size question.
+// byte-by-byte path for every other.
 #include "number_entry.hpp"
 
 #include <cstring>
@@ -8,11 +8,6 @@
 #include "digit_words.hpp"
 
 namespace {
-
-constexpr std::string_view first_size_question = "\nDetermine la longitud de las matrices: ";
-constexpr std::string_view repeated_size_question =
-    "\nLa longitud de las matrices no puede ser igual o inferior a 1. "
-    "Determine la longitud de las matrices: ";
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -85,9 +80,6 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
-// Declared inline so that it is inlined into the callers' loops even where
-// the fortified C headers leave the inliner less room (see
-// doc/development.md, Packages).
 // The usual case: an answer line that starts at the first unread byte with
 // a sign or a digit, has fewer than 16 digits directly followed by its
 // newline, and has at least 17 more bytes after its first in the buffer. It
@@ -100,7 +92,7 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
 // digits at all; its value, on whether it is in range.
 // Returns false, having consumed nothing, for any other answer; the
 // byte-by-byte path takes those.
-inline bool read_buffered_answer(text_input& in, std::int32_t& target) {
+bool read_buffered_answer(text_input& in, std::int32_t& target) {
     const std::string_view unread = unread_input(in);
     if (unread.size() <= 17) {
         return false;
@@ -140,8 +132,10 @@ inline bool read_buffered_answer(text_input& in, std::int32_t& target) {
     return true;
 }
 
-// Any answer, byte by byte, reading on as needed.
-run_outcome read_answer_bytewise(text_input& in, std::int32_t& target) {
+// Any answer, reading on as needed: the blanks before it are skipped byte by
+// byte; then the word-at-a-time path is tried again where they ended, and
+// when it declines the answer is read byte by byte.
+run_outcome skip_blanks_then_read_answer(text_input& in, std::int32_t& target) {
     for (;;) {
         if (!flush_and_await_byte(in)) {
             return input_stopped(in);
@@ -184,21 +178,5 @@ run_outcome read_number(text_input& in, std::int32_t& target) {
     if (read_buffered_answer(in, target)) {
         return run_outcome::done;
     }
-    return read_answer_bytewise(in, target);
-}
-
-run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matrix_size) {
-    std::int32_t answer = 0;  // counts as too small until a number is read
-    write_text(out, first_size_question);
-    for (;;) {
-        const run_outcome outcome = read_number(in, answer);
-        if (outcome != run_outcome::done) {
-            return outcome;
-        }
-        if (answer >= 2) {
-            matrix_size = answer;
-            return run_outcome::done;
-        }
-        write_text(out, repeated_size_question);
-    }
+    return skip_blanks_then_read_answer(in, target);
 }

@@ -1,4 +1,4 @@
-// The one way every number is read, and the size dialogue built on it.
+// The one way every number is read. It writes nothing of its own.
 //
 // An answer is: white space (" \t\n\v\f\r", so empty lines are no answer),
 // then one optional sign directly followed by decimal digits. Reading stops
@@ -23,7 +23,3 @@ run_outcome read_number(text_input& in, std::int32_t& target);
 
 // Drops bytes up to and including the next newline, or up to the end of input.
 void discard_line(text_input& in);
-
-// Asks for the order of the matrices until an answer of at least 2 arrives.
-// `matrix_size` is set only when the outcome is done.
-run_outcome ask_matrix_size(text_input& in, text_output& out, std::int32_t& matrix_size);

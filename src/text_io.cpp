@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "decimal_format.hpp"
-
 text_input input_through(block_reader reader, void* context, char* buffer, std::size_t capacity,
                          text_output* pending_output) {
     return text_input{{reader, context, buffer, capacity, buffer, buffer, false, pending_output}};
@@ -21,7 +19,7 @@ bool flush_output(text_output& out) {
     return !own.failed;
 }
 
-char* reserve_output_after_writing_out(text_output& out, std::size_t size) {
+char* flush_then_reserve(text_output& out, std::size_t size) {
     // After a failure the buffer is still lent out, and emptied unwritten.
     flush_output(out);
     text_output::private_part& own = out.text_io_only;
@@ -39,11 +37,6 @@ void write_bytes(text_output& out, const char* data, std::size_t size) {
     if (!own.failed && !own.write_block(own.context, data, size)) {
         own.failed = true;
     }
-}
-
-void write_decimal(text_output& out, std::int64_t value) {
-    static_assert(longest_decimal <= least_output_capacity);
-    commit_output(out, format_decimal(reserve_output(out, longest_decimal), value));
 }
 
 bool refill_input(text_input& in) {

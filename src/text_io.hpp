@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "block_io.hpp"
@@ -80,8 +79,6 @@ void write_bytes(text_output& out, const char* data, std::size_t size);
 inline void write_text(text_output& out, std::string_view text) {
     write_bytes(out, text.data(), text.size());
 }
-// Signed decimal, no padding, no leading zeros (as "%d" writes it).
-void write_decimal(text_output& out, std::int64_t value);
 
 // Room for `size` bytes after the pending output, where text is placed and
 // then handed over with commit_output (up to where it ends). When fewer
@@ -89,13 +86,17 @@ void write_decimal(text_output& out, std::int64_t value);
 // any size up to the buffer's capacity, so always up to
 // least_output_capacity; null only for a larger size. Once a write has
 // failed, what is placed is dropped.
-char* reserve_output_after_writing_out(text_output& out, std::size_t size);
+//
+// flush_then_reserve is its slow path, for when the room is not free: it
+// writes out what is pending, then gives the room (luaZ_fill's counterpart
+// for output).
+char* flush_then_reserve(text_output& out, std::size_t size);
 inline char* reserve_output(text_output& out, std::size_t size) {
     text_output::private_part& own = out.text_io_only;
     if (static_cast<std::size_t>(own.limit - own.pending_end) >= size) {
         return own.pending_end;
     }
-    return reserve_output_after_writing_out(out, size);
+    return flush_then_reserve(out, size);
 }
 inline void commit_output(text_output& out, char* end) {
     out.text_io_only.pending_end = end;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue_texts.hpp"
+#include "expected_texts.hpp"
 #include "pty_harness.hpp"
 
 namespace {

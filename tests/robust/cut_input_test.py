@@ -24,7 +24,8 @@ def main():
 
     full_output, full_status, _ = dialogue_model.run(ANSWERS)
     assert full_status == 0, "the answer file must be complete"
-    prompt_ends = (dialogue_model.SIZE_QUESTION, dialogue_model.SIZE_AGAIN, b"): ")
+    prompt_ends = (dialogue_model.SIZE_QUESTION, dialogue_model.SIZE_AGAIN,
+                   dialogue_model.CELL_PROMPT_END)
 
     def check(cut):
         prefix = ANSWERS[:cut]

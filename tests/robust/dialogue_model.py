@@ -1,20 +1,43 @@
 """A model of one whole run of matrix_sum, written from its documented
 behaviour: what it writes and its exit status for the given input bytes,
-when the heap grants everything (small orders)."""
+when the heap grants everything (small orders). Its texts are read from the
+tests' copy, tests/support/dialogue_texts.txt."""
+import pathlib
 import re
 
-BANNER = b"KALMERIDO\n"
-SIZE_QUESTION = b"\nDetermine la longitud de las matrices: "
-SIZE_AGAIN = (b"\nLa longitud de las matrices no puede ser igual o inferior a 1. "
-              b"Determine la longitud de las matrices: ")
-HEADING_A = "\nPor favor, vaya introduciendo números para la matriz A.".encode()
-HEADING_B = "\nPor favor, vaya introduciendo números para la matriz B.".encode()
-INPUT_ENDED = "\nLa entrada terminó antes de completar los datos.\n".encode()
+TEXTS_FILE = pathlib.Path(__file__).resolve().parent.parent / "support" / "dialogue_texts.txt"
+TEXT_LINE = re.compile(r'([a-z_]+) = "((?:[^"\\]|\\n)*)"')
+
+
+def read_texts(path):
+    """The texts of `path` by name, as bytes (NAME = "TEXT", \\n a newline)."""
+    texts = {}
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not line or line.startswith("#"):
+            continue
+        text_line = TEXT_LINE.fullmatch(line)
+        if not text_line:
+            raise ValueError('{}:{}: not NAME = "TEXT": {}'.format(path, number, line))
+        texts[text_line[1]] = text_line[2].replace("\\n", "\n").encode()
+    return texts
+
+
+TEXTS = read_texts(TEXTS_FILE)
+BANNER = TEXTS["banner"]
+SIZE_QUESTION = TEXTS["size_question"]
+SIZE_AGAIN = TEXTS["size_asked_again"]
+HEADING_A = TEXTS["heading_a"]
+HEADING_B = TEXTS["heading_b"]
+TITLES = (TEXTS["title_a"], TEXTS["title_b"], TEXTS["title_sum"])
+DISPLAY_END = TEXTS["display_end"]
+INPUT_ENDED = TEXTS["input_ended"]
+# What a cell's prompt ends with, after its second number.
+CELL_PROMPT_END = TEXTS["cell_prompt"].rsplit(b"%d", 1)[1]
 INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
 
 
 def cell_prompt(first, second):
-    return "\nIntroduce número para la casilla ({}, {}): ".format(first, second).encode()
+    return TEXTS["cell_prompt"] % (first, second)
 
 
 BLANK_RUN = re.compile(rb"[ \t\n\v\f\r]*")
@@ -72,11 +95,11 @@ def run(data):
 
     a, b = matrices
     total = [[a[r][c] + b[r][c] for c in range(size)] for r in range(size)]
-    for heading, matrix in ((b"\nMatriz A:\n", a), (b"\nMatriz B:\n", b), (b"\nSUMA:\n", total)):
-        out += heading
+    for title, matrix in zip(TITLES, (a, b, total)):
+        out += title
         for row in matrix:
             out += b"".join(b" %d " % cell for cell in row) + b"\n"
-    out += b"\n\n"
+    out += DISPLAY_END
     return bytes(out), 0, size
 
 

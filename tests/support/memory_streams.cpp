@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-namespace {}  // namespace
-
 std::ptrdiff_t read_memory(void* source_of_bytes, char* buffer, std::size_t capacity) {
     auto& source = *static_cast<memory_source*>(source_of_bytes);
     std::size_t size = source.bytes.size() - source.position;

@@ -1,6 +1,7 @@
 // Every kind of text the program writes, begun at every place in an output
-// buffer of the least capacity: the bytes must be those the same text gives
-// in a large buffer, and nothing may be written past the buffer's end.
+// buffer of the least capacity: the bytes must be those expected, the same
+// as the text gives in a large buffer, and nothing may be written past the
+// buffer's end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,15 +9,17 @@
 #include <limits>
 #include <string>
 
-#include "dialogue_texts.hpp"
+#include "decimal_format.hpp"
+#include "expected_texts.hpp"
 #include "matrix_dialogue.hpp"
 #include "matrix_dialogue_internal.hpp"
 #include "matrix_storage.hpp"
 #include "memory_streams.hpp"
-#include "number_entry.hpp"
 #include "text_io.hpp"
 
 namespace {
+
+using dialogue_text::cell_prompt;
 
 // The small buffer with guard bytes right after it, which a write placed
 // past the buffer's end would change.
@@ -40,34 +43,100 @@ constexpr std::int32_t cells_a1[2]{std::numeric_limits<std::int32_t>::max(), 0};
 constexpr std::int64_t cells_s0[2]{std::numeric_limits<std::int64_t>::min(), 4294967294LL};
 constexpr std::int64_t cells_s1[2]{-4294967296LL, std::numeric_limits<std::int64_t>::max()};
 
-// Six of the longest cells make a row wider than the small buffer, which
-// goes cell by cell.
+// Six of the longest sum cells make a row wider than the small buffer,
+// which goes cell by cell (and so do the rows of long_cells below).
 constexpr std::int32_t wide = 6;
-static_assert(wide * (2 + 20) + 1 > least_output_capacity);
-constexpr std::int64_t wide_row[wide]{std::numeric_limits<std::int64_t>::min(), -1,
-                                      std::numeric_limits<std::int64_t>::max(), -999999999,
-                                      std::numeric_limits<std::int64_t>::min(), 10000};
+static_assert(wide * longest_written_sum + 1 > least_output_capacity);
+constexpr std::int64_t wide_row0[wide]{
+    std::numeric_limits<std::int64_t>::min(), -4294967296LL, 4294967296LL, 1, -1, 0};
+constexpr std::int64_t wide_row1[wide]{0, -9, 99999999, 10, -10, 100};
+constexpr std::int64_t wide_row2[wide]{
+    100000000, -999999999, std::numeric_limits<std::int64_t>::max(), 12, 123, -1234};
+constexpr std::int64_t wide_zeros[wide]{};
+constexpr const std::int64_t* wide_rows[wide]{wide_row0,  wide_row1,  wide_row2,
+                                              wide_zeros, wide_zeros, wide_zeros};
+
+// The display's text of `rows`, each " %d " per cell and a newline, after
+// `heading`, as the standard library writes the numbers.
+template <typename Cell>
+std::string rows_as_text(const std::string& heading, const Cell* const* rows, std::int32_t size) {
+    std::string text = heading;
+    for (std::int32_t row = 0; row < size; ++row) {
+        for (std::int32_t column = 0; column < size; ++column) {
+            text += " " + std::to_string(rows[row][column]) + " ";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// Square matrices of the longest cells of a type, the least and the
+// greatest in turn, just too wide for the small buffer: every row goes cell
+// by cell, and the buffer ends at many places within a cell.
+template <typename Cell>
+struct long_cells {
+    static constexpr std::size_t size =
+        least_output_capacity / (sizeof(Cell) == 4 ? longest_written_cell : longest_written_sum) +
+        1;
+    Cell cells[size][size];
+    const Cell* rows[size];
+};
+static_assert(long_cells<std::int32_t>::size * longest_written_cell + 1 > least_output_capacity);
+
+template <typename Cell>
+const long_cells<Cell>& long_cells_of() {
+    static const long_cells<Cell> matrix = [] {
+        long_cells<Cell> made{};
+        for (std::size_t row = 0; row < made.size; ++row) {
+            for (std::size_t column = 0; column < made.size; ++column) {
+                made.cells[row][column] = (row + column) % 2 == 0
+                                              ? std::numeric_limits<Cell>::min()
+                                              : std::numeric_limits<Cell>::max();
+            }
+            made.rows[row] = made.cells[row];
+        }
+        return made;
+    }();
+    return matrix;
+}
+
+template <typename Cell>
+constexpr auto long_cells_order = static_cast<std::int32_t>(long_cells<Cell>::size);
+
+template <typename Cell>
+void print_long_cells(text_input& /*in*/, text_output& out) {
+    print_matrix(out, "H", long_cells_of<Cell>().rows, long_cells_order<Cell>);
+}
+
+template <typename Cell>
+std::string long_cells_as_text() {
+    return rows_as_text("H", long_cells_of<Cell>().rows, long_cells_order<Cell>);
+}
 
 struct text_case {
     const char* name;
     place_text place;
+    std::string expected;
 };
 
 const text_case text_cases[] = {
     {"the shortest cell prompt",
      [](text_input&, text_output& out) {
          write_cell_prompt(out, prompt_for_row(0, prompt_order::row_then_column), 0);
-     }},
+     },
+     cell_prompt(0, 0)},
     {"the longest cell prompt, row first",
      [](text_input&, text_output& out) {
          write_cell_prompt(out, prompt_for_row(2147483646, prompt_order::row_then_column),
                            2147483646);
-     }},
+     },
+     cell_prompt(2147483646, 2147483646)},
     {"a cell prompt, column first",
      [](text_input&, text_output& out) {
          write_cell_prompt(out, prompt_for_row(1000000000, prompt_order::column_then_row), 99);
-     }},
-    {"a matrix entered, its heading and prompts",
+     },
+     cell_prompt(99, 1000000000)},
+    {"the order asked for, then a matrix entered, its heading and prompts",
      [](text_input& in, text_output& out) {
          std::int32_t row0[2]{};
          std::int32_t row1[2]{};
@@ -75,16 +144,19 @@ const text_case text_cases[] = {
          std::int32_t size = 0;
          std::int32_t entry_value = 0;
          ask_matrix_size(in, out, size);
-         enter_matrix(in, out, heading_of_b, rows, size, prompt_order::column_then_row,
+         enter_matrix(in, out, dialogue_text::heading_b, rows, size, prompt_order::column_then_row,
                       entry_value);
-     }},
+     },
+     dialogue_text::size_question + dialogue_text::size_asked_again + dialogue_text::heading_b +
+         cell_prompt(0, 0) + cell_prompt(1, 0) + cell_prompt(0, 1) + cell_prompt(1, 1)},
     {"a cell of each type",
      [](text_input&, text_output& out) {
          const std::int32_t* a[1]{cells_a0};
          const std::int64_t* s[1]{cells_s0};
          print_matrix(out, "", a, 1);
          print_matrix(out, "", s, 1);
-     }},
+     },
+     " -2147483648 \n -9223372036854775808 \n"},
     {"rows of each type, and the display",
      [](text_input&, text_output& out) {
          std::int32_t a0[2]{cells_a0[0], cells_a0[1]};
@@ -94,32 +166,47 @@ const text_case text_cases[] = {
          std::int32_t* a[2]{a0, a1};
          std::int64_t* s[2]{s0, s1};
          show_results(out, matrix_set{2, a, a, s, 2, real_heap()});
-     }},
-    {"a row wider than the buffer",
-     [](text_input&, text_output& out) {
-         const std::int64_t* rows[wide]{wide_row, wide_row, wide_row, wide_row, wide_row, wide_row};
-         print_matrix(out, "H", rows, wide);
-     }},
+     },
+     dialogue_text::display(" -2147483648  -7 \n 2147483647  0 \n",
+                            " -2147483648  -7 \n 2147483647  0 \n",
+                            " -9223372036854775808  4294967294 \n"
+                            " -4294967296  9223372036854775807 \n")},
+    {"rows wider than the buffer",
+     [](text_input&, text_output& out) { print_matrix(out, "H", wide_rows, wide); },
+     rows_as_text("H", wide_rows, wide)},
+    {"the first cell of those rows alone",
+     [](text_input&, text_output& out) { print_matrix(out, "H", wide_rows, 1); },
+     "H " + std::to_string(std::numeric_limits<std::int64_t>::min()) + " \n"},
+    {"wide rows of the longest cells of A and B", print_long_cells<std::int32_t>,
+     long_cells_as_text<std::int32_t>()},
+    {"wide rows of the longest cells of the sum", print_long_cells<std::int64_t>,
+     long_cells_as_text<std::int64_t>()},
     {"decimals",
      [](text_input&, text_output& out) {
          write_decimal(out, std::numeric_limits<std::int64_t>::min());
          write_decimal(out, 7);
          write_decimal(out, -1000000007);
          write_decimal(out, std::numeric_limits<std::int64_t>::max());
-     }},
+     },
+     std::string("-92233720368547758087-1000000007") + "9223372036854775807"},
     {"the messages",
      [](text_input&, text_output& out) {
          for (const std::string& message :
               {dialogue_text::banner, dialogue_text::size_question, dialogue_text::size_asked_again,
-               dialogue_text::heading_a, dialogue_text::input_ended, dialogue_text::table_refused,
-               dialogue_text::row_refused(2147483646)}) {
+               dialogue_text::heading_a, dialogue_text::input_ended}) {
              write_text(out, message);
          }
-     }},
+         write_refusal(out, storage_refusal{true, 0});
+         write_refusal(out, storage_refusal{false, 2147483646});
+     },
+     dialogue_text::banner + dialogue_text::size_question + dialogue_text::size_asked_again +
+         dialogue_text::heading_a + dialogue_text::input_ended + dialogue_text::table_refused +
+         dialogue_text::row_refused(2147483646)},
     {"a text longer than the buffer",
      [](text_input&, text_output& out) {
          write_text(out, std::string(least_output_capacity + 3, 'L'));
-     }},
+     },
+     std::string(least_output_capacity + 3, 'L')},
 };
 
 // What `place` writes after `filler`, with the output in `buffer` and the
@@ -141,13 +228,13 @@ TEST(BufferEnd, EveryTextIsWrittenWholeWhereverInTheBufferItBegins) {
     static char large[std::size_t{1} << 16];
     for (const text_case& c : text_cases) {
         SCOPED_TRACE(c.name);
-        const std::string alone = written_after("", c.place, large);
+        EXPECT_EQ(written_after("", c.place, large), c.expected);
         for (std::size_t filled = 0; filled <= least_output_capacity; ++filled) {
             SCOPED_TRACE(filled);
             const std::string filler(filled, 'x');
             guarded_buffer small{};
             std::memset(small.guard, guard_byte, sizeof small.guard);
-            EXPECT_EQ(written_after(filler, c.place, small.buffer), filler + alone);
+            EXPECT_EQ(written_after(filler, c.place, small.buffer), filler + c.expected);
             EXPECT_EQ(std::string(small.guard, sizeof small.guard),
                       std::string(sizeof small.guard, guard_byte))
                 << "written past the buffer's end";

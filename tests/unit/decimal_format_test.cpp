@@ -24,8 +24,10 @@ std::string to_chars_text(std::int64_t value) {
     return {text.data(), result.ptr};
 }
 
-// format_decimal's room, longest_decimal bytes, between guard bytes: the
-// room after the text may be used as scratch, no byte outside it.
+// format_decimal's room between guard bytes: longest_decimal bytes, or
+// longest_int32_decimal for a value of 32 bits (the room the display gives
+// a cell of A or B). The room after the text may be used as scratch, no byte
+// outside it.
 constexpr std::size_t guard_size = 8;
 constexpr char guard_byte = '\x5A';
 
@@ -33,7 +35,9 @@ constexpr char guard_byte = '\x5A';
     std::array<char, guard_size + longest_decimal + guard_size> buffer{};
     buffer.fill(guard_byte);
     char* const first = buffer.data() + guard_size;
-    char* const room_end = first + longest_decimal;
+    const bool of_32_bits = value >= std::numeric_limits<std::int32_t>::min() &&
+                            value <= std::numeric_limits<std::int32_t>::max();
+    char* const room_end = first + (of_32_bits ? longest_int32_decimal : longest_decimal);
     const char* const end = format_decimal(first, value);
     if (end < first || end > room_end) {
         return ::testing::AssertionFailure()

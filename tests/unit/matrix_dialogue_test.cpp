@@ -1,18 +1,85 @@
-// The entry of a matrix, the sum and the display, over memory streams.
+// The order's question, the refusal messages, the entry of a matrix, the sum
+// and the display, over memory streams. (Every text begun at every place in
+// the output buffer: buffer_end_test.cpp.)
 #include "matrix_dialogue.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
-#include "dialogue_texts.hpp"
+#include "expected_texts.hpp"
 #include "memory_streams.hpp"
 
 namespace {
 
 using dialogue_text::cell_prompt;
+
+struct size_case {
+    std::string input;
+    run_outcome outcome;
+    std::int32_t size;  // when done
+    int repeated;       // how many times the longer question is written
+};
+
+const size_case size_cases[] = {
+    {"2\n", run_outcome::done, 2, 0},
+    {"1\n0\n-5\n3\n", run_outcome::done, 3, 3},
+    {"abc\n4\n", run_outcome::done, 4, 1},
+    {"1\nabc\n4\n", run_outcome::done, 4, 2},
+    {"\n\n5\n", run_outcome::done, 5, 0},
+    {"0x10\n2\n", run_outcome::done, 2, 1},
+    {"2147483648\n2\n", run_outcome::done, 2, 1},
+    {"4294967298\n7\n", run_outcome::done, 7, 1},
+    {"2147483647\n", run_outcome::done, 2147483647, 0},
+    {"", run_outcome::input_ended, 0, 0},
+    {"1\n", run_outcome::input_ended, 0, 1},
+    {"1\n  \n", run_outcome::input_ended, 0, 1},
+};
+
+TEST(SizeDialogue, AsksAgainUntilTheSizeIsAtLeastTwo) {
+    for (const size_case& c : size_cases) {
+        SCOPED_TRACE("input \"" + c.input + "\"");
+        memory_streams streams;
+        open_memory_streams(streams, c.input);
+        std::int32_t size = -1;
+        EXPECT_EQ(ask_matrix_size(streams.in, streams.sink.out, size), c.outcome);
+        if (c.outcome == run_outcome::done) {
+            EXPECT_EQ(size, c.size);
+        }
+        std::string expected = dialogue_text::size_question;
+        for (int i = 0; i < c.repeated; ++i) {
+            expected += dialogue_text::size_asked_again;
+        }
+        EXPECT_EQ(written(streams), expected);
+    }
+}
+
+// What the heap refused, told in its message: any table the same way, a row
+// by its index.
+struct refusal_case {
+    storage_refusal refusal;
+    std::string message;
+};
+
+const refusal_case refusal_cases[] = {
+    {{true, 0}, dialogue_text::table_refused},
+    {{true, 7}, dialogue_text::table_refused},
+    {{false, 0}, dialogue_text::row_refused(0)},
+    {{false, 11}, dialogue_text::row_refused(11)},
+    {{false, 2147483646}, dialogue_text::row_refused(2147483646)},
+};
+
+TEST(RefusalMessage, NamesTheTableOrTheRowRefused) {
+    for (const refusal_case& c : refusal_cases) {
+        SCOPED_TRACE(c.message);
+        memory_output sink;
+        open_memory_output(sink);
+        write_refusal(sink.out, c.refusal);
+        ASSERT_TRUE(flush_output(sink.out));
+        EXPECT_EQ(sink.written, c.message);
+    }
+}
 
 struct grid2 {
     std::int32_t row0[2];
@@ -174,69 +241,6 @@ TEST(SumAndDisplay, SumsAreExactAndCellsAreWrittenUnaligned) {
     EXPECT_EQ(sink.written,
               dialogue_text::display(" 2147483647  -2147483648 \n -3  10 \n", " 1  -1 \n 0  2 \n",
                                      " 2147483648  -2147483649 \n -3  12 \n"));
-}
-
-// A row goes straight into the buffer when it fits there whole, and cell by
-// cell when it does not (the memory output's buffer holds
-// least_output_capacity bytes, less than six of the longest cells); both
-// write the same text.
-TEST(SumAndDisplay, RowsWiderThanTheBufferAreWrittenCellByCell) {
-    constexpr int order = 6;
-    const std::int64_t row0[order]{INT64_MIN, -4294967296LL, 4294967296LL, 1, -1, 0};
-    const std::int64_t row1[order]{0, -9, 99999999, 10, -10, 100};
-    const std::int64_t row2[order]{100000000, -999999999, INT64_MAX, 12, 123, -1234};
-    const std::int64_t row3[order]{};
-    const std::int64_t row4[order]{};
-    const std::int64_t row5[order]{};
-    const std::int64_t* const rows[order]{row0, row1, row2, row3, row4, row5};
-    static_assert(order * (2 + 20) + 1 > least_output_capacity);
-    std::string expected = "H";
-    for (const std::int64_t* row : rows) {
-        for (int column = 0; column < order; ++column) {
-            expected += " " + std::to_string(row[column]) + " ";
-        }
-        expected += "\n";
-    }
-    for (const std::int32_t size : {1, order}) {
-        SCOPED_TRACE(size);
-        memory_output sink;
-        open_memory_output(sink);
-        print_matrix(sink.out, "H", rows, size);
-        flush_output(sink.out);
-        EXPECT_EQ(sink.written, size != 1 ? expected : "H " + std::to_string(INT64_MIN) + " \n");
-    }
-}
-
-// Cells of rows wider than the buffer are each placed in room for the
-// longest cell, found after the pending text or after writing it out: rows
-// of the longest cells of each type, so that the buffer ends at many places
-// within a cell.
-template <typename Cell>
-void expect_long_cells_written_whole() {
-    constexpr std::int32_t size = 6;
-    Cell cells[size][size];
-    const Cell* rows[size];
-    std::string expected = "H";
-    for (std::int32_t row = 0; row < size; ++row) {
-        for (std::int32_t column = 0; column < size; ++column) {
-            const Cell value = (row + column) % 2 == 0 ? std::numeric_limits<Cell>::min()
-                                                       : std::numeric_limits<Cell>::max();
-            cells[row][column] = value;
-            expected += " " + std::to_string(value) + " ";
-        }
-        rows[row] = cells[row];
-        expected += "\n";
-    }
-    memory_output sink;
-    open_memory_output(sink);
-    print_matrix(sink.out, "H", rows, size);
-    ASSERT_TRUE(flush_output(sink.out));
-    EXPECT_EQ(sink.written, expected);
-}
-
-TEST(SumAndDisplay, LongCellsOfWideRowsAreWrittenWholeWhereverTheBufferEnds) {
-    expect_long_cells_written_whole<std::int32_t>();
-    expect_long_cells_written_whole<std::int64_t>();
 }
 
 // Once a write has failed nothing more reaches the writer: not the row that

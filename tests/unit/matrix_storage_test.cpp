@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_texts.hpp"
-#include "memory_streams.hpp"
-
 namespace {
 
 // A heap that names every block it hands out, records every request and
@@ -75,10 +72,9 @@ std::vector<std::string> request_names(int n) {
 TEST(MatrixStorage, RequestsAndGivesBackInItsFixedOrder) {
     recording_heap heap;
     heap.names = request_names(2);
-    memory_output sink;
-    open_memory_output(sink);
     matrix_set set{};
-    ASSERT_EQ(acquire_matrix_set(2, interface_of(heap), sink.out, set), run_outcome::done);
+    storage_refusal refusal{};
+    ASSERT_EQ(acquire_matrix_set(2, interface_of(heap), set, refusal), run_outcome::done);
     set.matrix_a[1][1] = 1;
     set.matrix_sum[1][1] = std::int64_t{1} << 40;  // sum rows hold 64-bit cells
     release_matrix_set(set);
@@ -97,44 +93,57 @@ TEST(MatrixStorage, RequestsAndGivesBackInItsFixedOrder) {
                      "give back table A", "give back table B", "give back table S"});
     EXPECT_EQ(heap.log, expected);
     EXPECT_TRUE(heap.live.empty());
-    flush_output(sink.out);
-    EXPECT_EQ(sink.written, "");
+}
+
+// What the heap refused: a table (`row` unused), or the rows of `row`.
+struct refused_part {
+    bool row_table;
+    int row;
+};
+
+refused_part table_refused() {
+    return refused_part{true, 0};
+}
+
+refused_part row_refused(int row) {
+    return refused_part{false, row};
 }
 
 struct refusal_case {
     int size;
     std::string refused;  // the request the heap refuses
-    std::string message;
+    refused_part reported;
 };
 
 const refusal_case refusal_cases[] = {
     // A table refused.
-    {2, "table A", dialogue_text::table_refused},
-    {2, "table B", dialogue_text::table_refused},
-    {2, "table S", dialogue_text::table_refused},
-    // A row refused: the message names its row.
-    {2, "row A0", dialogue_text::row_refused(0)},
-    {2, "row S0", dialogue_text::row_refused(0)},
-    {3, "row B2", dialogue_text::row_refused(2)},
-    {3, "row A1", dialogue_text::row_refused(1)},
-    {3, "row S2", dialogue_text::row_refused(2)},
-    {12, "row B11", dialogue_text::row_refused(11)},
+    {2, "table A", table_refused()},
+    {2, "table B", table_refused()},
+    {2, "table S", table_refused()},
+    // A row refused: the report names its row.
+    {2, "row A0", row_refused(0)},
+    {2, "row S0", row_refused(0)},
+    {3, "row B2", row_refused(2)},
+    {3, "row A1", row_refused(1)},
+    {3, "row S2", row_refused(2)},
+    {12, "row B11", row_refused(11)},
 };
 
-// Order `size` with request number `refused_request` refused: the message,
+// Order `size` with request number `refused_request` refused: the report,
 // the outcome, and every block obtained given back in the release order.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): an order and a request number
-void expect_refusal_handled(int size, int refused_request, const std::string& message) {
+void expect_refusal_handled(int size, int refused_request, refused_part reported) {
     recording_heap heap;
     heap.names = request_names(size);
     heap.refuse_request = refused_request;
-    memory_output sink;
-    open_memory_output(sink);
     matrix_set set{};
-    EXPECT_EQ(acquire_matrix_set(size, interface_of(heap), sink.out, set),
+    storage_refusal refusal{!reported.row_table, -1};
+    EXPECT_EQ(acquire_matrix_set(size, interface_of(heap), set, refusal),
               run_outcome::storage_refused);
-    flush_output(sink.out);
-    EXPECT_EQ(sink.written, message);
+    EXPECT_EQ(refusal.row_table, reported.row_table);
+    if (!reported.row_table) {
+        EXPECT_EQ(refusal.row, reported.row);
+    }
     EXPECT_TRUE(heap.live.empty());
     EXPECT_TRUE(set.matrix_a == nullptr && set.matrix_b == nullptr && set.matrix_sum == nullptr &&
                 set.rows_requested == 0);
@@ -173,7 +182,7 @@ TEST(MatrixStorage, ARefusalIsReportedAndEverythingObtainedIsGivenBack) {
         while (names[static_cast<std::size_t>(refused_request)] != c.refused) {
             ++refused_request;
         }
-        expect_refusal_handled(c.size, refused_request, c.message);
+        expect_refusal_handled(c.size, refused_request, c.reported);
     }
 }
 
@@ -183,10 +192,9 @@ TEST(MatrixStorage, EachRequestRefusedInTurnIsReportedAndEverythingGivenBack) {
         for (int refused_request = 0; refused_request < requests; ++refused_request) {
             SCOPED_TRACE("order " + std::to_string(size) + ", request " +
                          std::to_string(refused_request) + " refused");
-            const std::string message = refused_request < 3
-                                            ? dialogue_text::table_refused
-                                            : dialogue_text::row_refused((refused_request - 3) / 3);
-            expect_refusal_handled(size, refused_request, message);
+            const refused_part reported =
+                refused_request < 3 ? table_refused() : row_refused((refused_request - 3) / 3);
+            expect_refusal_handled(size, refused_request, reported);
         }
     }
 }

@@ -1,5 +1,4 @@
-// The answer rule as a table of cases, read whole and cut at every byte,
-// and the size question.
+// The answer rule as a table of cases, read whole and cut at every byte.
 #include "number_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "dialogue_texts.hpp"
 #include "memory_streams.hpp"
 
 namespace {
@@ -175,46 +173,6 @@ TEST(DiscardLine, StopsAfterTheNewlineOrAtTheEnd) {
     discard_line(streams.in);
     EXPECT_EQ(unread(streams), "");
     EXPECT_TRUE(input_has_ended(streams.in));
-}
-
-struct size_case {
-    std::string input;
-    run_outcome outcome;
-    std::int32_t size;  // when done
-    int repeated;       // how many times the longer question is written
-};
-
-const size_case size_cases[] = {
-    {"2\n", run_outcome::done, 2, 0},
-    {"1\n0\n-5\n3\n", run_outcome::done, 3, 3},
-    {"abc\n4\n", run_outcome::done, 4, 1},
-    {"1\nabc\n4\n", run_outcome::done, 4, 2},
-    {"\n\n5\n", run_outcome::done, 5, 0},
-    {"0x10\n2\n", run_outcome::done, 2, 1},
-    {"2147483648\n2\n", run_outcome::done, 2, 1},
-    {"4294967298\n7\n", run_outcome::done, 7, 1},
-    {"2147483647\n", run_outcome::done, 2147483647, 0},
-    {"", run_outcome::input_ended, 0, 0},
-    {"1\n", run_outcome::input_ended, 0, 1},
-    {"1\n  \n", run_outcome::input_ended, 0, 1},
-};
-
-TEST(SizeDialogue, AsksAgainUntilTheSizeIsAtLeastTwo) {
-    for (const size_case& c : size_cases) {
-        SCOPED_TRACE("input \"" + c.input + "\"");
-        memory_streams streams;
-        open_memory_streams(streams, c.input);
-        std::int32_t size = -1;
-        EXPECT_EQ(ask_matrix_size(streams.in, streams.sink.out, size), c.outcome);
-        if (c.outcome == run_outcome::done) {
-            EXPECT_EQ(size, c.size);
-        }
-        std::string expected = dialogue_text::size_question;
-        for (int i = 0; i < c.repeated; ++i) {
-            expected += dialogue_text::size_asked_again;
-        }
-        EXPECT_EQ(written(streams), expected);
-    }
 }
 
 }  // namespace

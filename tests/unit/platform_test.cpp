@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.hpp"
 #include "number_entry.hpp"
 #include "text_io.hpp"
 
@@ -105,7 +106,7 @@ private:
     descriptor_calls saved_{};
 };
 
-const std::string cell_line = "Matriz A:\n 1  -2147483648 \n";
+const std::string cell_line = dialogue_text::title_a + " 1  -2147483648 \n";
 
 struct writer_case {
     const char* name;
@@ -211,7 +212,7 @@ TEST_F(DescriptorCalls, OutputWrittenOneByteAtATimeArrivesWhole) {
     char buffer[least_output_capacity];
     text_output out = output_through(standard_output_writer(), nullptr, buffer);
     write_text(out, cell_line);
-    write_decimal(out, -5);
+    write_text(out, "-5");
     ASSERT_TRUE(flush_output(out));
     EXPECT_EQ(script.written, cell_line + "-5");
 }

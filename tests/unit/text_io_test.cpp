@@ -8,29 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_texts.hpp"
+#include "expected_texts.hpp"
+#include "matrix_dialogue.hpp"
 #include "memory_streams.hpp"
 #include "number_entry.hpp"
 
 namespace {
-
-// write_decimal formats in place, in room for the longest number, which is
-// found after the pending text or after writing it out: every fill level of
-// the buffer, so that both and the change between them are taken.
-TEST(WriteDecimal, WritesTheSameWhateverRoomIsLeftInTheBuffer) {
-    for (std::size_t filled = 0; filled <= sizeof memory_output::buffer; ++filled) {
-        SCOPED_TRACE(filled);
-        memory_output sink;
-        open_memory_output(sink);
-        const std::string filler(filled, 'x');
-        write_text(sink.out, filler);
-        write_decimal(sink.out, INT64_MIN);
-        write_decimal(sink.out, 7);
-        write_decimal(sink.out, -1000000007);
-        ASSERT_TRUE(flush_output(sink.out));
-        EXPECT_EQ(sink.written, filler + "-92233720368547758087-1000000007");
-    }
-}
 
 // Records every block it is given.
 struct block_log {
@@ -62,7 +45,8 @@ TEST(TextOutput, CollectsWritesIntoBlocks) {
 
 // A write reaches the writer in two ways: the buffer, once it is full or
 // flushed, and a block larger than the buffer, as it is. A refusal either way
-// is remembered, and everything after it is dropped, numbers too.
+// is remembered, and everything after it is dropped, text placed in reserved
+// room too.
 TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
     for (const std::string& first_write :
          {std::string("abc"), std::string(least_output_capacity + 1, 'L')}) {
@@ -78,7 +62,10 @@ TEST(TextOutput, AFailedWriteIsRememberedAndLaterWritesAreDropped) {
         }
         EXPECT_TRUE(output_has_failed(out));
         write_text(out, std::string(sizeof buffer + 1, 'm'));  // more than the buffer holds
-        write_decimal(out, -7);
+        char* const room = reserve_output(out, 2);
+        room[0] = '-';
+        room[1] = '7';
+        commit_output(out, room + 2);
         EXPECT_FALSE(flush_output(out));
         EXPECT_EQ(log.blocks, std::vector<std::string>{first_write});
     }

@@ -2,13 +2,14 @@
 # Runs the Windows program on a Wine console, as a person at a terminal
 # would, and checks what the screen shows: the letters of the prompts
 # (UTF-8 text shown as such, not as its bytes taken one by one) and the sum.
-#     check_wine_console.sh WINE_RUN PREFIX PROGRAM
+#     check_wine_console.sh WINE_RUN PREFIX PROGRAM TEXTS
+# TEXTS is the tests' copy of the program's texts (dialogue_texts.txt).
 #
 # Each answer is typed only once its prompt is on the screen, and every
 # wait has a limit: typed before Wine's console has taken the terminal, an
 # answer would be lost.
 set -eu
-wine_run=$1 prefix=$2 program=$3
+wine_run=$1 prefix=$2 program=$3 texts=$4
 work=$(mktemp -d)
 screen=$work/screen
 keys=$work/keys
@@ -58,14 +59,28 @@ wait_for() {
     done
 }
 
+# The text NAME of TEXTS as one line on the screen: its newlines and its
+# trailing blanks dropped, each %d filled in with the numbers that follow.
+text() {
+    name=$1
+    shift
+    format=$(sed -n "s/^$name = \"\(.*\)\"\$/\1/p" "$texts" | sed 's/\\n//g')
+    [ -n "$format" ] || { printf 'no text %s in %s\n' "$name" "$texts"; exit 1; }
+    # shellcheck disable=SC2059 # the text is the format
+    printf "$format" "$@" | sed 's/ *$//'
+}
+for name in banner size_question heading_a heading_b cell_prompt title_sum; do
+    text "$name" >/dev/null  # here, not in $(...), a missing text ends the check
+done
+size=$(text size_question)
+cell() { text cell_prompt "$1" "$2"; }
+
 # Each answer at its prompt, ended by Enter (a carriage return on a
 # console). Letters are no number: the order is asked again. A prompt that
 # comes twice is waited for the second time.
-size="Determine la longitud de las matrices:"
-cell="Introduce número para la casilla"
 for step in "$size|1|ñá" "$size|2|2" \
-    "$cell (0, 0):|1|1" "$cell (0, 1):|1|2" "$cell (1, 0):|1|3" "$cell (1, 1):|1|4" \
-    "$cell (0, 0):|2|5" "$cell (1, 0):|2|6" "$cell (0, 1):|2|7" "$cell (1, 1):|2|8"; do
+    "$(cell 0 0)|1|1" "$(cell 0 1)|1|2" "$(cell 1 0)|1|3" "$(cell 1 1)|1|4" \
+    "$(cell 0 0)|2|5" "$(cell 1 0)|2|6" "$(cell 0 1)|2|7" "$(cell 1 1)|2|8"; do
     prompt=${step%%|*} rest=${step#*|}
     wait_for "$prompt" "${rest%%|*}"
     printf '%s\r' "${rest#*|}" >&3
@@ -78,13 +93,8 @@ script_pid=""
 # Line by line, trailing blanks (drawn as cursor moves) trimmed.
 lines=$(shown | sed 's/ *$//')
 missing=""
-for line in "KALMERIDO" \
-    "Determine la longitud de las matrices:ñá" \
-    "Por favor, vaya introduciendo números para la matriz A." \
-    "Introduce número para la casilla (1, 1):4" \
-    "Por favor, vaya introduciendo números para la matriz B." \
-    "Introduce número para la casilla (1, 0):6" \
-    "SUMA:" " 6  8" " 10  12" "status=0"; do
+for line in "$(text banner)" "${size}ñá" "$(text heading_a)" "$(cell 1 1)4" \
+    "$(text heading_b)" "$(cell 1 0)6" "$(text title_sum)" " 6  8" " 10  12" "status=0"; do
     printf '%s\n' "$lines" | grep -qxF -- "$line" || missing="$missing
     $line"
 done

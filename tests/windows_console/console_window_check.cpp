@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.hpp"
+
 namespace {
 
 // Written before the program starts; a cleared window no longer shows it.
@@ -54,13 +56,6 @@ constexpr DWORD look_interval_ms = 20;
 // Wide enough for the longest row of the sample session, tall enough that
 // the window never scrolls during a run.
 constexpr COORD window_size{120, 300};
-
-constexpr wchar_t closing_line[] = L"Pulse Intro para cerrar la ventana.";
-constexpr wchar_t input_ended_line[] = L"La entrada terminó antes de completar los datos.";
-constexpr wchar_t size_question[] = L"Determine la longitud de las matrices: ";
-constexpr wchar_t size_asked_again[] =
-    L"La longitud de las matrices no puede ser igual o inferior a 1. Determine la longitud de "
-    L"las matrices: ";
 
 bool read_whole_file(const std::wstring& path, std::string& bytes) {
     HANDLE const file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -100,6 +95,20 @@ std::string to_utf8(const std::wstring& wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;
 }
+
+// A text of the program as a row of the window shows it: without the
+// newlines around it. The texts are the tests' copy (expected_texts.hpp).
+std::wstring as_row(const std::string& text) {
+    const std::size_t first = text.find_first_not_of('\n');
+    const std::size_t last = text.find_last_not_of('\n');
+    return first == std::string::npos ? std::wstring()
+                                      : from_utf8(text.substr(first, last + 1 - first));
+}
+
+const std::wstring closing_line = as_row(dialogue_text::closing_line);
+const std::wstring input_ended_line = as_row(dialogue_text::input_ended);
+const std::wstring size_question = as_row(dialogue_text::size_question);
+const std::wstring size_asked_again = as_row(dialogue_text::size_asked_again);
 
 std::wstring without_trailing_blanks(std::wstring line) {
     while (!line.empty() && line.back() == L' ') {
@@ -206,7 +215,7 @@ void compare_rows(const std::vector<std::wstring>& expected, case_report& report
 }
 
 // The sum of the 2×2 cases, as the window shows it.
-const std::vector<std::wstring> sum_rows{L"SUMA:", L" 6  8", L" 10  12"};
+const std::vector<std::wstring> sum_rows{as_row(dialogue_text::title_sum), L" 6  8", L" 10  12"};
 
 // --- Starting the program ----------------------------------------------
 
@@ -508,8 +517,7 @@ bool type_answers(const started_program& program, const std::vector<typed_answer
 }
 
 std::wstring cell_prompt(int first, int second) {
-    return L"Introduce número para la casilla (" + std::to_wstring(first) + L", " +
-           std::to_wstring(second) + L"): ";
+    return as_row(dialogue_text::cell_prompt(first, second));
 }
 
 // The cells of the 2×2 cases, 1 to 8, at their prompts: A's as (row,
@@ -596,7 +604,7 @@ void piped_case(const std::wstring& program, const std::wstring& case_path, HAND
         }
     }
     if (find_rows(rows, sum_rows) == rows.size()) {
-        report.findings.emplace_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
+        report.findings.emplace_back(L"the sum (6 8, 10 12) is not on the window");
     }
     compare_rows(lines_of(from_utf8(expected_output)), report);
 }
@@ -679,11 +687,11 @@ void not_a_number_case(const std::wstring& program, case_report& report) {
     if (typed) {
         const std::vector<std::wstring>& rows = report.rows;
         if (!shows_row(rows, size_question + letters)) {
-            report.findings.push_back(L"no row reads \"" + std::wstring(size_question) + letters +
+            report.findings.push_back(L"no row reads \"" + size_question + letters +
                                       L"\" (the letters as typed)");
         }
         if (find_rows(rows, sum_rows) == rows.size()) {
-            report.findings.emplace_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
+            report.findings.emplace_back(L"the sum (6 8, 10 12) is not on the window");
         }
     }
 }
@@ -704,7 +712,7 @@ void end_of_input_case(const std::wstring& program, case_report& report) {
     read_rows(started.output, report);
     close_program(started);
     if (!shows_row(report.rows, input_ended_line)) {
-        report.findings.push_back(L"no row reads \"" + std::wstring(input_ended_line) + L"\"");
+        report.findings.push_back(L"no row reads \"" + input_ended_line + L"\"");
     }
 }
 
@@ -810,7 +818,7 @@ void console_of_its_own_case(const std::wstring& program, case_report& report) {
     read_rows(started.output, report);
     const std::vector<std::wstring>& rows = report.rows;
     if (find_rows(rows, sum_rows) == rows.size()) {
-        report.findings.emplace_back(L"the sum (SUMA: 6 8, 10 12) is not on the window");
+        report.findings.emplace_back(L"the sum (6 8, 10 12) is not on the window");
     }
     if (WaitForSingleObject(started.process, 0) != WAIT_OBJECT_0) {
         TerminateProcess(started.process, 255);
