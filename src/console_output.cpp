@@ -19,20 +19,25 @@ std::size_t put_utf16(char32_t code, char16_t* out) {
     return 2;
 }
 
-// A byte that begins a character: the state waits for the rest, whose first
-// byte's range rules out the overlong forms, the surrogates and the values
-// above U+10FFFF.
+// A byte that nothing waits before: an ASCII character, a U+FFFD for a byte
+// that begins none, or no unit yet while the state waits for the rest of the
+// character it begins; the range of the rest's first byte rules out the
+// overlong forms, the surrogates and the values above U+10FFFF.
 std::size_t begin_character(console_output_state& state, unsigned char byte, char16_t* out) {
     if (byte < 0x80) {
         out[0] = byte;
         return 1;
     }
+    if (byte < 0xC2 || byte > 0xF4) {
+        out[0] = replacement;
+        return 1;
+    }
     state.next_lowest = 0x80;
     state.next_highest = 0xBF;
-    if (byte >= 0xC2 && byte < 0xE0) {
+    if (byte < 0xE0) {
         state.bits = byte & 0x1FU;
         state.missing = 1;
-    } else if (byte >= 0xE0 && byte < 0xF0) {
+    } else if (byte < 0xF0) {
         state.bits = byte & 0x0FU;
         state.missing = 2;
         if (byte == 0xE0) {
@@ -40,7 +45,7 @@ std::size_t begin_character(console_output_state& state, unsigned char byte, cha
         } else if (byte == 0xED) {
             state.next_highest = 0x9F;
         }
-    } else if (byte >= 0xF0 && byte < 0xF5) {
+    } else {
         state.bits = byte & 0x07U;
         state.missing = 3;
         if (byte == 0xF0) {
@@ -48,9 +53,6 @@ std::size_t begin_character(console_output_state& state, unsigned char byte, cha
         } else if (byte == 0xF4) {
             state.next_highest = 0x8F;
         }
-    } else {
-        out[0] = replacement;
-        return 1;
     }
     return 0;
 }

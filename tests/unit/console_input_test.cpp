@@ -104,6 +104,10 @@ const conversion_case conversion_cases[] = {
     {"an emoji, a surrogate pair", u"\U0001F600\r\n", "\xf0\x9f\x98\x80\n", false, 4},
     {"a carriage return with no line feed stays", u"1\r2\r\n", "1\r2\n", false, 5},
     {"a line feed alone", u"3\n4\n", "3\n4\n", false, 4},
+    {"a carriage return alone before a character of three bytes", u"5\r\u20ac\r\n",
+     "5\r\xe2\x82\xac\n", false, 5},
+    {"characters of three bytes only", u"\u20ac\u20ac\u20ac",
+     "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", false, 3},
     {"a first half with no second",
      u"\xd83d"
      u"A\r\n",
@@ -111,6 +115,8 @@ const conversion_case conversion_cases[] = {
      "A\n",
      false, 4},
     {"a second half with no first", u"\xde00\r\n", "\xef\xbf\xbd\n", false, 3},
+    {"a first half before a character of three bytes", u"5\xd83d\u20ac\r\n",
+     "5\xef\xbf\xbd\xe2\x82\xac\n", false, 5},
     {"two first halves, then a pair", u"\xd83d\U0001F600", "\xef\xbf\xbd\xf0\x9f\x98\x80", false,
      3},
     {"a NUL typed is a NUL", std::u16string(u"5\0\r\n", 4), std::string("5\0\n", 3), false, 4},
@@ -230,18 +236,66 @@ TEST(ConsoleInput, EveryCharacterArrivesAsItsUtf8) {
     expect_long_run(all.utf16, all.utf8, {{1, 6}, {all.utf16.size(), 6}});
 }
 
+// Around a Ctrl+Z line a control character is a character too: in the rest
+// of the line only a line feed ends it, and a Ctrl+Z after one is first on a
+// line only after a line feed.
+TEST(ConsoleInput, AroundACtrlZLineOnlyALineFeedEndsALine) {
+    for (char16_t control = 0; control < 0x20; ++control) {
+        SCOPED_TRACE(static_cast<int>(control));
+        const bool line_feed = control == u'\n';
+        const std::u16string in_the_line = u"\x1a" + std::u16string(1, control) + u"9\r\n7\r\n";
+        const std::u16string before_ctrl_z = u"5" + std::u16string(1, control) + u"\x1a\r\n7\r\n";
+        const std::string before_utf8 =
+            line_feed ? "5\n" : "5" + std::string(1, static_cast<char>(control)) + "\x1a\n7\n";
+        const typed_result line = convert_typed(in_the_line, {1, least_room(in_the_line)});
+        EXPECT_EQ(line.utf8, "");
+        EXPECT_TRUE(line.ended);
+        EXPECT_EQ(line.units_used, line_feed ? 2U : 5U);
+        const typed_result before = convert_typed(before_ctrl_z, {1, least_room(before_ctrl_z)});
+        EXPECT_EQ(before.utf8, before_utf8);
+        EXPECT_EQ(before.ended, line_feed);
+        EXPECT_EQ(before.units_used, line_feed ? 5U : before_ctrl_z.size());
+    }
+}
+
+// The room for n units takes them all in one call (up to a Ctrl+Z line's
+// end), whatever waits before them.
+TEST(ConsoleInput, TheRoomForTheUnitsTakesThemAll) {
+    const std::u16string waiting_units[] = {u"", u"\r", u"\xd83d"};
+    for (const std::u16string& waiting : waiting_units) {
+        for (const conversion_case& c : conversion_cases) {
+            SCOPED_TRACE(c.name);
+            console_line_state state;
+            char none[console_utf8_room(1)];
+            ASSERT_EQ(
+                convert_console_units(state, waiting.data(), waiting.size(), none, sizeof none)
+                    .units_used,
+                waiting.size());
+            const std::size_t room = whole_room(c.typed);
+            std::vector<char> block(room + guard_bytes, guard);
+            const console_conversion done =
+                convert_console_units(state, c.typed.data(), c.typed.size(), block.data(), room);
+            EXPECT_TRUE(done.units_used == c.typed.size() || done.input_ended);
+            EXPECT_LE(done.bytes_written, room);
+            for (std::size_t i = room; i < block.size(); ++i) {
+                EXPECT_EQ(block[i], guard);
+            }
+        }
+    }
+}
+
 // Every half of a pair without its other half arrives as U+FFFD: a first
-// half before a character, before a line end, and after its own second
-// half; a second half alone. Cut after every unit, a first half also waits
-// across reads.
+// half before a character, before a line end, after its own second half and
+// before another first half; a second half alone and before another. Cut after every unit, a first
+// half also waits across reads.
 TEST(ConsoleInput, EveryHalfPairAloneArrivesAsAReplacement) {
     const std::string replacement = "\xef\xbf\xbd";
     std::u16string typed;
     std::string utf8;
     for (char16_t high = 0xD800; high < 0xDC00; ++high) {
         const auto low = static_cast<char16_t>(high + 0x400);
-        typed += {high, u'A', high, u'\r', u'\n', low, high, u'B', low};
-        for (const char* const after : {"A", "\n", "", "B", ""}) {
+        typed += {high, u'A', high, u'\r', u'\n', low, high, u'B', high, high, u'C', low, low};
+        for (const char* const after : {"A", "\n", "", "B", "", "C", "", ""}) {
             utf8 += replacement;
             utf8 += after;
         }

@@ -135,7 +135,8 @@ const output_case output_cases[] = {
     {"a start cut short by a byte that begins nothing", "\xc3\xc0\xe2\xff",
      u"\xfffd\xfffd\xfffd\xfffd", false},
     {"a start cut short by the bytes either side of the continuations",
-     "\xc3\x7f\xc3\xc0\xe1\x80\x7f", u"\xfffd\x7f\xfffd\xfffd\xfffd\x7f", false},
+     "\xc3\x7f\xc3\xc0\xe1\x80\x7f\xe1\x80\xc0\xf1\x80\x80\x7f\xf1\x80\x80\xc0",
+     u"\xfffd\x7f\xfffd\xfffd\xfffd\x7f\xfffd\xfffd\xfffd\x7f\xfffd\xfffd", false},
     {"the bytes either side of each second byte's range",
      "\xe0\xa0\x80\xe0\xc0\xed\x9f\x80\xed\xa0\xf0\x90\x80\x80\xf0\xc0\xf4\x8f\x80\x80\xf4\x90",
      u"\u0800\xfffd\xfffd\ud7c0\xfffd\xfffd\U00010000\xfffd\xfffd\U0010F000\xfffd\xfffd", false},
@@ -247,8 +248,9 @@ TEST(ConsoleOutput, EveryOtherFormIsAReplacementAByte) {
     expect_long_run(written, std::u16string(bytes, u'\xfffd'), {{1, 2}});
 }
 
-// Every start of a character, cut short by ASCII: one U+FFFD, then the
-// ASCII character.
+// Every start of a character, cut short by the bytes either side of the
+// continuations: one U+FFFD, then the ASCII character, or another U+FFFD for
+// a byte that begins nothing.
 TEST(ConsoleOutput, EveryStartCutShortIsOneReplacement) {
     using namespace character_forms;
     std::string written;
@@ -262,10 +264,14 @@ TEST(ConsoleOutput, EveryStartCutShortIsOneReplacement) {
         for (std::size_t length = 1; length < form.size(); ++length) {
             // Each start once: where it first appears.
             if (last.size() != form.size() || last.compare(0, length, form, 0, length) != 0) {
-                written += form.substr(0, length) + "A";
+                const std::string start = form.substr(0, length);
+                for (const char* const after : {"A", "\xc0"}) {
+                    written += start;
+                    written += after;
+                }
                 shown +=
                     u"\xfffd"
-                    u"A";
+                    u"A\xfffd\xfffd";
             }
         }
         last = form;
