@@ -1,3 +1,5 @@
+// The hold decision: a window of the program's own that a person can see,
+// shown or the hidden stand-in a terminal draws for.
 #include "console_hold.hpp"
 
 namespace {

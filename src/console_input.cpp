@@ -1,3 +1,5 @@
+// Typed UTF-16 units into UTF-8, one unit at a time, with the line's state
+// carried between calls.
 #include "console_input.hpp"
 
 namespace {

@@ -1,3 +1,5 @@
+// UTF-8 into UTF-16 for a console, one byte at a time, with an unfinished
+// character carried between calls.
 #include "console_output.hpp"
 
 namespace {

@@ -1,3 +1,4 @@
+// The hold decision, one row for each way the program can be started.
 #include "console_hold.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Typed console input by tables, cut at every unit and at the least room,
+// and swept over every character.
 #include "console_input.hpp"
 
 #include "character_forms.hpp"

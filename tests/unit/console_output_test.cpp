@@ -1,3 +1,5 @@
+// Console output by tables, cut at every byte and at the least room, and
+// swept over every character and every byte sequence that forms none.
 #include "console_output.hpp"
 
 #include "character_forms.hpp"
