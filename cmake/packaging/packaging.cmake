@@ -51,6 +51,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The control file checked once the package is made (deb_control.cmake),
+  # before its members' modes are set.
+  list(PREPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_control.cmake)
+  set(CPACK_MATRIX_SUM_READELF ${CMAKE_READELF})
 endif()
 
 include(CPack)
@@ -70,12 +74,17 @@ add_custom_target(dist
   COMMENT "Writing matrix_sum-${PROJECT_VERSION}.tar.gz and SHA256SUMS"
   VERBATIM)
 
-# Without dpkg-shlibdeps the Debian package is refused, not made with an
-# empty Depends line: cpack run with nothing on PATH must stop with the
-# message that says what to install.
+# Without a dpkg-shlibdeps that runs, the Debian package is refused, not
+# made with an empty Depends line: cpack run with nothing on PATH, or with
+# a dpkg-shlibdeps there that cannot be executed, must stop with a message
+# that says why. (cpack needs file(1) to make the package at all.)
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS)
+  find_program(FILE_PROGRAM file)
+endif()
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM)
   add_test(NAME deb_package.needs_shlibdeps
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      -DFILE_PROGRAM=${FILE_PROGRAM}
       -DWORK_DIR=${CMAKE_BINARY_DIR}/shlibdeps_check
       -P ${PROJECT_SOURCE_DIR}/tests/run_package_without_shlibdeps.cmake)
   set_tests_properties(deb_package.needs_shlibdeps PROPERTIES TIMEOUT 60)
