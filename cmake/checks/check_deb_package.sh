@@ -2,10 +2,11 @@
 # Checks the Debian package as a user would get it: unpacks DEB into a
 # scratch folder, runs the program found there on one end-to-end case
 # (standard output byte for byte, exit status), checks that Depends was
-# filled in and is dpkg-shlibdeps' answer, that the copyright file is in
-# Debian's machine-readable format and carries LICENSE, that the changelog
-# belongs to this version, and that both manual pages (English, and Spanish
-# under es/) render without warnings and are the ones man finds. A package for another processor names it as
+# filled in and is dpkg-shlibdeps' answer, that Installed-Size is what
+# dpkg-gencontrol counts, that the copyright file is in Debian's
+# machine-readable format and carries LICENSE, that the changelog belongs
+# to this version, and that both manual pages (English, and Spanish under
+# es/) render without warnings and are the ones man finds. A package for another processor names it as
 # its Architecture, and its program runs through EMULATOR (a command and its
 # arguments).
 #
@@ -96,7 +97,8 @@ done
 # package: Depends must be dpkg-shlibdeps' answer for the program (for
 # another architecture, its libraries looked up in Debian's cross packages,
 # /usr/<triple>/lib and lib64, and named as that architecture's own:
-# libgcc-s1-i386-cross as libgcc-s1, libc6:i386 as libc6).
+# libgcc-s1-i386-cross as libgcc-s1, libc6:i386 as libc6), and
+# Installed-Size the one dpkg-gencontrol counts.
 tools=$scratch/debian-tools
 mkdir -p "$tools/debian"
 printf 'Source: matrix-sum\nMaintainer: %s\n\nPackage: matrix-sum\nArchitecture: any\nDescription: %s\n %s\n' \
@@ -117,6 +119,12 @@ shlibdeps=${shlibdeps//":$architecture"/}
 shlibdeps=${shlibdeps//"-$architecture-cross"/}
 [[ $depends == "$shlibdeps" ]] ||
     fail "Depends is '$depends', dpkg-shlibdeps gives '$shlibdeps'"
+counted=$(cd "$tools" && dpkg-gencontrol -pmatrix-sum -P"$scratch/root" -O 2>"$scratch/gencontrol.log" |
+    sed -n 's/^Installed-Size: //p')
+[[ -n $counted ]] || fail "dpkg-gencontrol counted no Installed-Size: $(cat "$scratch/gencontrol.log")"
+installed_size=$(dpkg-deb -f "$deb" Installed-Size)
+[[ $installed_size == "$counted" ]] ||
+    fail "Installed-Size is $installed_size, dpkg-gencontrol counts $counted for the same files"
 
 status=0
 "${emulator[@]}" "$program" <"$case_path.in" >"$scratch/actual" || status=$?

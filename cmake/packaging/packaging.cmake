@@ -51,9 +51,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The control file checked once the package is made (deb_control.cmake),
-  # before its members' modes are set.
+  # The control file checked and its Installed-Size counted again once the
+  # package is made (deb_control.cmake), before its members' modes are set.
   list(PREPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_control.cmake)
+  find_program(TAR_PROGRAM tar REQUIRED)
+  set(CPACK_MATRIX_SUM_TAR ${TAR_PROGRAM})
+  set(CPACK_MATRIX_SUM_GZIP ${GZIP_PROGRAM})
   set(CPACK_MATRIX_SUM_READELF ${CMAKE_READELF})
 endif()
 
