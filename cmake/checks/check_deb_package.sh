@@ -35,7 +35,7 @@ man_dir=$scratch/root/usr/share/man
 doc_dir=$scratch/root/usr/share/doc/matrix-sum
 [[ -x $program ]] || fail "no executable usr/bin/matrix_sum in $deb"
 for file in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz" \
-    "$doc_dir/copyright" "$doc_dir/changelog.gz"; do
+    "$doc_dir/copyright" "$doc_dir/changelog.gz" "$scratch/root/usr/share/lintian/overrides/matrix-sum"; do
     [[ -f $file ]] || fail "no ${file#"$scratch/root/"} in $deb"
 done
 

@@ -19,7 +19,7 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # folders, the ZIP's members and the Debian package's have fixed modes and
 # the ZIP's members are in order of name (reproducible_packages.cmake).
 include(${PROJECT_SOURCE_DIR}/cmake/build/changelog_date.cmake)
-matrix_sum_changelog_date(${PROJECT_SOURCE_DIR}/doc/changelog.in CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH)
+matrix_sum_changelog_date(${PROJECT_BINARY_DIR}/doc/changelog CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
@@ -51,6 +51,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Everything a plain installation installs, and the Debian package's own
+  # files (the component "debian", doc/CMakeLists.txt).
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};matrix_sum;ALL;/"
+                                   "${CMAKE_BINARY_DIR};matrix_sum;debian;/")
   # The control file checked and its Installed-Size counted again once the
   # package is made (deb_control.cmake), before its members' modes are set.
   list(PREPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_control.cmake)
@@ -91,6 +95,20 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM)
       -DWORK_DIR=${CMAKE_BINARY_DIR}/shlibdeps_check
       -P ${PROJECT_SOURCE_DIR}/tests/run_package_without_shlibdeps.cmake)
   set_tests_properties(deb_package.needs_shlibdeps PROPERTIES TIMEOUT 60)
+endif()
+
+# The Debian package's own files in the package and not in a plain
+# installation (where dpkg-shlibdeps lets cpack make the package).
+find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
+find_program(DPKG_DEB_PROGRAM dpkg-deb)
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEPS_PROGRAM
+   AND DPKG_DEB_PROGRAM)
+  add_test(NAME deb_package.own_files
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
+      -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DDPKG_DEB=${DPKG_DEB_PROGRAM}
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/own_files_check
+      -P ${PROJECT_SOURCE_DIR}/tests/run_install_files.cmake)
+  set_tests_properties(deb_package.own_files PROPERTIES TIMEOUT 60)
 endif()
 
 # The ZIP, made as the package preset makes it, unpacked and checked: its
