@@ -66,7 +66,8 @@ endif()
 
 include(CPack)
 
-# The release's source archive, matrix_sum-<version>.tar.gz, and SHA256SUMS
+# The source archive, matrix_sum-<version>.tar.gz at the release commit
+# (matrix_sum-<version>+git<date>.<commit>.tar.gz elsewhere), and SHA256SUMS
 # over it and this version's packages (dist.cmake): in a preset's build
 # folder, those of every preset build folder beside it (build/*/), where
 # the package presets write them; elsewhere, this build's own.
@@ -78,7 +79,7 @@ add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${CMAKE_BINARY_DIR}
           -DVERSION=${PROJECT_VERSION} -DPACKAGE_ROOT=${build_root}
           -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
-  COMMENT "Writing matrix_sum-${PROJECT_VERSION}.tar.gz and SHA256SUMS"
+  COMMENT "Writing the source archive of HEAD and SHA256SUMS"
   VERBATIM)
 
 # Without a dpkg-shlibdeps that runs, the Debian package is refused, not
@@ -109,6 +110,16 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEP
       -DWORK_DIR=${CMAKE_BINARY_DIR}/own_files_check
       -P ${PROJECT_SOURCE_DIR}/tests/run_install_files.cmake)
   set_tests_properties(deb_package.own_files PROPERTIES TIMEOUT 60)
+endif()
+
+# The source archive's name: the version alone at the release commit only,
+# the commit's date and id elsewhere, the same bytes from every clone.
+find_program(GIT_PROGRAM git)
+if(MATRIX_SUM_TESTS AND GIT_PROGRAM AND GZIP_PROGRAM)
+  add_test(NAME dist.archive_name
+    COMMAND ${CMAKE_COMMAND} -DDIST=${CMAKE_CURRENT_LIST_DIR}/dist.cmake
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/dist_check -P ${PROJECT_SOURCE_DIR}/tests/run_dist_name.cmake)
+  set_tests_properties(dist.archive_name PROPERTIES TIMEOUT 60)
 endif()
 
 # The ZIP, made as the package preset makes it, unpacked and checked: its
