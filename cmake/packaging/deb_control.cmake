@@ -75,6 +75,12 @@ endfunction()
 # replace_control_member(DEB): the package's second member, control.tar.gz,
 # made again from the staged control and md5sums.
 function(replace_control_member deb)
+  if(NOT CPACK_MATRIX_SUM_TAR)
+    file(REMOVE ${deb})  # cpack goes on after a script's error (see check_depends)
+    message(FATAL_ERROR "tar was not found when the build was configured: the Debian package's "
+                        "control member cannot be made again (install Debian's tar and "
+                        "configure again)")
+  endif()
   file(READ ${deb} magic LIMIT 8)
   if(NOT magic STREQUAL "!<arch>\n")
     message(FATAL_ERROR "${deb} is not an ar archive")

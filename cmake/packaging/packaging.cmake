@@ -58,7 +58,8 @@ else()
   # The control file checked and its Installed-Size counted again once the
   # package is made (deb_control.cmake), before its members' modes are set.
   list(PREPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_control.cmake)
-  find_program(TAR_PROGRAM tar REQUIRED)
+  # (Looked for, not required: building the program alone needs no tar.)
+  find_program(TAR_PROGRAM tar)
   set(CPACK_MATRIX_SUM_TAR ${TAR_PROGRAM})
   set(CPACK_MATRIX_SUM_GZIP ${GZIP_PROGRAM})
   set(CPACK_MATRIX_SUM_READELF ${CMAKE_READELF})
