@@ -100,11 +100,11 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM)
 endif()
 
 # The Debian package's own files in the package and not in a plain
-# installation (where dpkg-shlibdeps lets cpack make the package).
+# installation (where dpkg-shlibdeps and file(1) let cpack make the package).
 find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
 find_program(DPKG_DEB_PROGRAM dpkg-deb)
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEPS_PROGRAM
-   AND DPKG_DEB_PROGRAM)
+   AND DPKG_DEB_PROGRAM AND FILE_PROGRAM)
   add_test(NAME deb_package.own_files
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
       -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DDPKG_DEB=${DPKG_DEB_PROGRAM}
