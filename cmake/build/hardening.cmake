@@ -18,6 +18,12 @@
 # - -Wl,-z,relro,-z,now: the relocations resolved at start and then made
 #   read-only (RELRO with BIND_NOW).
 #
+# What the person building passed in CMAKE_CXX_FLAGS wins: a fortify level
+# there (Debian 12's dpkg-buildflags give 2) is kept as it is, and under an
+# optimisation level of 0 there (DEB_BUILD_OPTIONS=noopt), which
+# _FORTIFY_SOURCE needs above 0, none is added (CMakeLists.txt keeps that
+# optimisation level too). The configure step prints what is applied.
+#
 # Each flag is used only where the compiler, the C library or the linker of
 # the target takes it: Debian 12's MinGW-w64 headers have no fortified
 # functions, so the Windows program has the stack protector (from GCC's
@@ -28,6 +34,17 @@
 # distribution alone. MATRIX_SUM_HARDENING=OFF builds without, to measure.
 option(MATRIX_SUM_HARDENING "Harden optimised builds as Debian's packages are" ON)
 if(NOT MATRIX_SUM_HARDENING OR MATRIX_SUM_SANITIZE OR MATRIX_SUM_FUZZ)
+  return()
+endif()
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+if(NOT CMAKE_CONFIGURATION_TYPES AND NOT build_type MATCHES "^(RELEASE|RELWITHDEBINFO)$")
+  if(CMAKE_BUILD_TYPE STREQUAL "")
+    set(build_type "no build type")
+  else()
+    set(build_type "the build type ${CMAKE_BUILD_TYPE}")
+  endif()
+  message(STATUS "Hardening: none added for ${build_type}; the flags are CMAKE_CXX_FLAGS' "
+                 "and CMAKE_EXE_LINKER_FLAGS' alone")
   return()
 endif()
 
@@ -44,8 +61,22 @@ if(matrix_sum_has_stack_protector)
   list(APPEND hardening_link -fstack-protector-strong)
 endif()
 
-# The level the C library's headers take up once optimising.
-foreach(level IN ITEMS 3 2)
+# The level the C library's headers take up once optimising, unless the
+# flags given set one or optimise nothing. (GCC takes the last -O.)
+string(REGEX MATCHALL "(^| )-O[^ ]*" given_levels " ${CMAKE_CXX_FLAGS}")
+list(POP_BACK given_levels given_level)
+string(STRIP "${given_level}" given_level)
+if(CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+  set(fortify_text "_FORTIFY_SOURCE as CMAKE_CXX_FLAGS sets it")
+  set(fortify_levels "")
+elseif(given_level STREQUAL "-O0")
+  set(fortify_text "no _FORTIFY_SOURCE (CMAKE_CXX_FLAGS optimise with -O0)")
+  set(fortify_levels "")
+else()
+  set(fortify_text "")
+  set(fortify_levels 3 2)
+endif()
+foreach(level IN LISTS fortify_levels)
   set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level}")
   set(CMAKE_REQUIRED_DEFINITIONS -DWANTED_LEVEL=${level})
   check_cxx_source_compiles([[
@@ -102,4 +133,13 @@ add_compile_options("$<${optimised}:${hardening_compile}>")
 add_link_options("$<${optimised}:${hardening_link}>")
 list(JOIN hardening_compile " " compile_text)
 list(JOIN hardening_link " " link_text)
-message(STATUS "Hardening of optimised builds: ${compile_text}; linked with ${link_text}")
+string(REPLACE "LINKER:" "-Wl," link_text "${link_text}")
+if(fortify_text)
+  string(APPEND compile_text ", ${fortify_text}")
+endif()
+if(CMAKE_CONFIGURATION_TYPES)
+  set(build_type "Release and RelWithDebInfo")
+else()
+  set(build_type "${CMAKE_BUILD_TYPE}")
+endif()
+message(STATUS "Hardening (${build_type}): ${compile_text}; linked with ${link_text}")

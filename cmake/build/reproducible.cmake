@@ -9,8 +9,8 @@
 # - Times: the compilers write none. The Windows linker would stamp the PE
 #   header with the time of the link; it writes 0 instead. The packages are
 #   stamped with SOURCE_DATE_EPOCH: the environment's when it sets one,
-#   otherwise the date of the newest entry of doc/changelog.in, as Debian's
-#   tools take it (changelog_date.cmake reads it, and
+#   otherwise the date of the newest entry of NEWS, as Debian's tools take
+#   it from the changelog made of it (changelog_date.cmake reads it, and
 #   cmake/packaging/cpack_project_config.cmake sets it for cpack). The
 #   date is read from the sources themselves, never from a version control
 #   system, so that a copy built outside its repository (an unpacked

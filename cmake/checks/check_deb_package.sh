@@ -2,10 +2,11 @@
 # Checks the Debian package as a user would get it: unpacks DEB into a
 # scratch folder, runs the program found there on one end-to-end case
 # (standard output byte for byte, exit status), checks that Depends was
-# filled in, that the copyright file is in Debian's machine-readable format
-# and carries LICENSE, that the changelog belongs to this version, and that
-# both manual pages (English, and Spanish under es/) render without warnings
-# and are the ones man finds. A package for another processor names it as
+# filled in and is dpkg-shlibdeps' answer, that Installed-Size is what
+# dpkg-gencontrol counts, that the copyright file is in Debian's
+# machine-readable format and carries LICENSE, that the changelog belongs
+# to this version, and that both manual pages (English, and Spanish under
+# es/) render without warnings and are the ones man finds. A package for another processor names it as
 # its Architecture, and its program runs through EMULATOR (a command and its
 # arguments).
 #
@@ -34,11 +35,16 @@ man_dir=$scratch/root/usr/share/man
 doc_dir=$scratch/root/usr/share/doc/matrix-sum
 [[ -x $program ]] || fail "no executable usr/bin/matrix_sum in $deb"
 for file in "$man_dir/man1/matrix_sum.1.gz" "$man_dir/es/man1/matrix_sum.1.gz" \
-    "$doc_dir/copyright" "$doc_dir/changelog.gz"; do
+    "$doc_dir/copyright" "$doc_dir/changelog.gz" "$scratch/root/usr/share/lintian/overrides/matrix-sum"; do
     [[ -f $file ]] || fail "no ${file#"$scratch/root/"} in $deb"
 done
 
+# A program that needs the C library, in a package whose Depends line names
+# nothing, would install without it, whatever the reason.
 depends=$(dpkg-deb -f "$deb" Depends)
+if readelf -d "$program" | grep -q '(NEEDED).*\[libc\.so\.[0-9]*\]' && [[ -z $depends ]]; then
+    fail "usr/bin/matrix_sum needs the C library, and Depends is empty"
+fi
 [[ $depends == *libc6* ]] || fail "Depends does not name libc6: '$depends'"
 
 # The program is built for the package's architecture, as file(1) names its
@@ -86,6 +92,39 @@ for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     [[ $depended == *" $owner "* ]] ||
         fail "usr/bin/matrix_sum needs $library (package $owner), which Depends does not name: '$depends'"
 done
+
+# Debian's own tools, run on the unpacked files from a scratch source
+# package: Depends must be dpkg-shlibdeps' answer for the program (for
+# another architecture, its libraries looked up in Debian's cross packages,
+# /usr/<triple>/lib and lib64, and named as that architecture's own:
+# libgcc-s1-i386-cross as libgcc-s1, libc6:i386 as libc6), and
+# Installed-Size the one dpkg-gencontrol counts.
+tools=$scratch/debian-tools
+mkdir -p "$tools/debian"
+printf 'Source: matrix-sum\nMaintainer: %s\n\nPackage: matrix-sum\nArchitecture: any\nDescription: %s\n %s\n' \
+    "$maintainer" "the package checked" "Its files, as unpacked." >"$tools/debian/control"
+printf 'matrix-sum (%s) unstable; urgency=medium\n\n  * Checked.\n\n -- %s  %s\n' \
+    "$version" "$maintainer" "$(LC_ALL=C date -R -u -d @0)" >"$tools/debian/changelog"
+library_options=()
+if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
+    for dir in /usr/"$triple"/lib /usr/"$triple"/lib64; do
+        [[ -d $dir ]] && library_options+=("-l$dir")
+    done
+fi
+shlibdeps=$(cd "$tools" && LC_ALL=C DEB_HOST_ARCH=$architecture \
+    dpkg-shlibdeps -O "${library_options[@]}" "$program" 2>"$scratch/shlibdeps.log") ||
+    fail "dpkg-shlibdeps failed on usr/bin/matrix_sum: $(cat "$scratch/shlibdeps.log")"
+shlibdeps=${shlibdeps#shlibs:Depends=}
+shlibdeps=${shlibdeps//":$architecture"/}
+shlibdeps=${shlibdeps//"-$architecture-cross"/}
+[[ $depends == "$shlibdeps" ]] ||
+    fail "Depends is '$depends', dpkg-shlibdeps gives '$shlibdeps'"
+counted=$(cd "$tools" && dpkg-gencontrol -pmatrix-sum -P"$scratch/root" -O 2>"$scratch/gencontrol.log" |
+    sed -n 's/^Installed-Size: //p')
+[[ -n $counted ]] || fail "dpkg-gencontrol counted no Installed-Size: $(cat "$scratch/gencontrol.log")"
+installed_size=$(dpkg-deb -f "$deb" Installed-Size)
+[[ $installed_size == "$counted" ]] ||
+    fail "Installed-Size is $installed_size, dpkg-gencontrol counts $counted for the same files"
 
 status=0
 "${emulator[@]}" "$program" <"$case_path.in" >"$scratch/actual" || status=$?

@@ -6,8 +6,10 @@
 # with CXXFLAGS), a maintainer of the distribution's own; then the build,
 # every test it registers (which must not include the exhaustive one), an
 # installation into DESTDIR, and checks of what was installed: the list of
-# files, the program on one end-to-end case, the flags in the program, the
-# copyright file's upstream contact and the changelog's signature.
+# files (none of the Debian package's own), the program on one end-to-end
+# case, the flags in the program; then, from the Debian package's own files
+# (the component "debian"), the copyright file's upstream contact and the
+# changelog's signature.
 #
 # Where it runs as root and can hide a program (unshare), it also configures
 # the export once with valgrind hidden: the valgrind test must be left out
@@ -65,9 +67,6 @@ destdir=$scratch/destdir
 DESTDIR=$destdir cmake --install "$build_dir" >"$scratch/install.log" 2>&1 ||
     fail "the installation failed (see $scratch/install.log)"
 expected="./usr/bin/matrix_sum
-./usr/share/doc/matrix-sum/changelog.gz
-./usr/share/doc/matrix-sum/copyright
-./usr/share/lintian/overrides/matrix-sum
 ./usr/share/man/es/man1/matrix_sum.1.gz
 ./usr/share/man/man1/matrix_sum.1.gz"
 installed=$(cd "$destdir" && find . -type f -o -type l | LC_ALL=C sort)
@@ -87,12 +86,20 @@ cmp "$case_path.out" "$scratch/sum_2x2.actual" || fail "the installed program's 
 readelf -d "$program" | grep -Eq 'FLAGS.*\bNOW\b|BIND_NOW' ||
     fail "the installed program was not linked with dpkg-buildflags' LDFLAGS (no BIND_NOW)"
 
-copyright=$destdir/usr/share/doc/matrix-sum/copyright
+echo "check_distribution_build: installed $(wc -l <<<"$installed") files, as expected"
+
+# The Debian package's own files, which the installation left out, are
+# the component "debian" (what cpack's package adds): the copyright file
+# keeps upstream's contact, and the changelog, made from NEWS, is signed by
+# the maintainer set.
+debian_component=$scratch/debian-component
+DESTDIR=$debian_component cmake --install "$build_dir" --component debian >>"$scratch/install.log" 2>&1 ||
+    fail "the installation of the component debian failed (see $scratch/install.log)"
+copyright=$debian_component/usr/share/doc/matrix-sum/copyright
 grep -qx 'Upstream-Contact: matrix_sum developers <matrix-sum@example.org>' "$copyright" ||
     fail "the maintainer's name replaced upstream's contact: $(grep '^Upstream-Contact:' "$copyright")"
-zcat "$destdir/usr/share/doc/matrix-sum/changelog.gz" | grep -qF " -- $maintainer  " ||
+zcat "$debian_component/usr/share/doc/matrix-sum/changelog.gz" | grep -qF " -- $maintainer  " ||
     fail "the changelog is not signed by the maintainer set, $maintainer"
-echo "check_distribution_build: installed $(wc -l <<<"$installed") files, as expected"
 
 if ((EUID == 0)) && command -v unshare >/dev/null && command -v valgrind >/dev/null; then
     hidden=$scratch/not-a-program

@@ -154,9 +154,9 @@ deb_dates() {
     done
 }
 
-# The changelog's newest entry, read by GNU date rather than by the build.
-changelog_date=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$first/doc/changelog.in" | head -n 1)
-[[ -n $changelog_date ]] || fail "no date found in the newest entry of doc/changelog.in"
+# NEWS's newest entry, read by GNU date rather than by the build.
+changelog_date=$(sed -n '1s/^matrix_sum [^ ]* (\(.*\))$/\1/p' "$first/NEWS")
+[[ -n $changelog_date ]] || fail "no date found in the newest entry of NEWS"
 changelog_epoch=$(date -u -d "$changelog_date" +%s)
 debs=("$first"/build/default/matrix_sum_*.deb)
 dates=$(deb_dates "${debs[0]}")

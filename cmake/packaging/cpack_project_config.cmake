@@ -11,7 +11,8 @@ endif()
 # only notes the fact and writes an empty Depends line: a package that
 # installs without the C library it needs. No package is better than that.
 if(CPACK_GENERATOR STREQUAL "DEB")
-  # Looked for where cpack itself looks: on PATH.
+  # Looked for on PATH alone, where cpack looks first; whatever is found,
+  # the package itself is checked once made (deb_control.cmake).
   find_program(CPACK_MATRIX_SUM_SHLIBDEPS dpkg-shlibdeps NO_CACHE NO_CMAKE_PATH
                NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH)
   if(NOT CPACK_MATRIX_SUM_SHLIBDEPS)

@@ -1,12 +1,25 @@
 # The dist target (packaging.cmake): the release's files of this version in
 # OUTPUT_DIR.
 #
-# - matrix_sum-VERSION.tar.gz: the commit checked out in SOURCE_DIR (HEAD),
-#   under the folder matrix_sum-VERSION/, as git archive writes it (every
+# - matrix_sum-NAME.tar.gz: the commit checked out in SOURCE_DIR (HEAD),
+#   under the folder matrix_sum-NAME/, as git archive writes it (every
 #   member dated the commit's time, owned by root, the commit's id in its
 #   header), compressed by gzip -9n (no name, no time stamp): the same bytes
 #   from every build of a commit. Changes not committed are not in it, and
-#   a warning says so.
+#   a warning says so. NAME tells which tree it holds: VERSION alone for
+#   the release commit of VERSION, otherwise VERSION+gitDATE.COMMIT, the
+#   commit's date (UTC, YYYYMMDD) and the first 7 digits of its id, say
+#   1.0.0+git20261221.560b5b2 (a version Debian sorts after 1.0.0), so that
+#   two trees never give two archives of one name.
+#
+#   The release commit of VERSION is the one that wrote the newest entry's
+#   heading of NEWS, "matrix_sum VERSION (DATE)": a release sets its
+#   version and that entry in one commit (doc/development.md, Releases),
+#   and any commit after it ships something else. Where the repository
+#   holds the tag vVERSION, it must name that commit too. Both are read
+#   from the history, never from the clock, so every clone with the whole
+#   history gives the same name; a shallow clone, which cannot tell, is
+#   refused.
 # - SHA256SUMS, in the format sha256sum -c reads: that archive and this
 #   version's Debian packages and Windows ZIP that the package steps have
 #   written into the folders in PACKAGE_ROOT (the preset build folders,
@@ -37,7 +50,41 @@ if(NOT changes STREQUAL "")
   message(WARNING "changes not committed are left out of the archive of ${commit}:\n${changes}")
 endif()
 
-set(name matrix_sum-${VERSION})
+# The newest heading, as HEAD has it, and the commit that wrote it.
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-parse --is-shallow-repository
+                OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(shallow STREQUAL "true")
+  message(FATAL_ERROR "${SOURCE_DIR} is a shallow clone: its history cannot tell whether "
+                      "${commit} is the release commit of ${VERSION} (git fetch --unshallow)")
+endif()
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} show ${commit}:NEWS
+                OUTPUT_VARIABLE news RESULT_VARIABLE status ERROR_QUIET)
+string(REGEX MATCH "^[^\n]*" heading "${news}")
+if(NOT status EQUAL 0 OR NOT heading MATCHES "^matrix_sum ${VERSION} \\(")
+  message(FATAL_ERROR "${commit}'s NEWS does not begin with the entry of ${VERSION}: '${heading}'")
+endif()
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%H -S${heading} ${commit} -- NEWS
+                OUTPUT_VARIABLE heading_commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-parse -q --verify refs/tags/v${VERSION}^{commit}
+                OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(heading_commit STREQUAL commit AND (tagged STREQUAL "" OR tagged STREQUAL commit))
+  set(name matrix_sum-${VERSION})
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+                          ${GIT} -C ${SOURCE_DIR} log -1 --format=%cd --date=format-local:%Y%m%d ${commit}
+                  OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(SUBSTRING ${commit} 0 7 short_commit)
+  set(name matrix_sum-${VERSION}+git${date}.${short_commit})
+  if(tagged STREQUAL "")
+    set(reason "${VERSION}'s release commit is ${heading_commit}, which wrote its NEWS entry")
+  else()
+    string(CONCAT reason "${VERSION}'s release commit is the one both its NEWS entry and the "
+                         "tag v${VERSION} name (${heading_commit}, ${tagged})")
+  endif()
+  message(STATUS "${commit} is not the release of ${VERSION}: ${reason}")
+endif()
+
 set(archive ${OUTPUT_DIR}/${name}.tar.gz)
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --format=tar --prefix=${name}/
                         -o ${OUTPUT_DIR}/${name}.tar ${commit}
@@ -53,7 +100,7 @@ else()
 endif()
 set(released ${archive})
 foreach(dir IN LISTS package_dirs)
-  file(GLOB packages ${dir}/matrix_sum_${VERSION}_*.deb ${dir}/${name}-windows-x86_64.zip)
+  file(GLOB packages ${dir}/matrix_sum_${VERSION}_*.deb ${dir}/matrix_sum-${VERSION}-windows-x86_64.zip)
   list(APPEND released ${packages})
 endforeach()
 set(names "")

@@ -19,7 +19,7 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # folders, the ZIP's members and the Debian package's have fixed modes and
 # the ZIP's members are in order of name (reproducible_packages.cmake).
 include(${PROJECT_SOURCE_DIR}/cmake/build/changelog_date.cmake)
-matrix_sum_changelog_date(${PROJECT_SOURCE_DIR}/doc/changelog.in CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH)
+matrix_sum_changelog_date(${PROJECT_BINARY_DIR}/doc/changelog CPACK_MATRIX_SUM_SOURCE_DATE_EPOCH)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
@@ -51,11 +51,24 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Everything a plain installation installs, and the Debian package's own
+  # files (the component "debian", doc/CMakeLists.txt).
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};matrix_sum;ALL;/"
+                                   "${CMAKE_BINARY_DIR};matrix_sum;debian;/")
+  # The control file checked and its Installed-Size counted again once the
+  # package is made (deb_control.cmake), before its members' modes are set.
+  list(PREPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_control.cmake)
+  # (Looked for, not required: building the program alone needs no tar.)
+  find_program(TAR_PROGRAM tar)
+  set(CPACK_MATRIX_SUM_TAR ${TAR_PROGRAM})
+  set(CPACK_MATRIX_SUM_GZIP ${GZIP_PROGRAM})
+  set(CPACK_MATRIX_SUM_READELF ${CMAKE_READELF})
 endif()
 
 include(CPack)
 
-# The release's source archive, matrix_sum-<version>.tar.gz, and SHA256SUMS
+# The source archive, matrix_sum-<version>.tar.gz at the release commit
+# (matrix_sum-<version>+git<date>.<commit>.tar.gz elsewhere), and SHA256SUMS
 # over it and this version's packages (dist.cmake): in a preset's build
 # folder, those of every preset build folder beside it (build/*/), where
 # the package presets write them; elsewhere, this build's own.
@@ -67,18 +80,47 @@ add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${CMAKE_BINARY_DIR}
           -DVERSION=${PROJECT_VERSION} -DPACKAGE_ROOT=${build_root}
           -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
-  COMMENT "Writing matrix_sum-${PROJECT_VERSION}.tar.gz and SHA256SUMS"
+  COMMENT "Writing the source archive of HEAD and SHA256SUMS"
   VERBATIM)
 
-# Without dpkg-shlibdeps the Debian package is refused, not made with an
-# empty Depends line: cpack run with nothing on PATH must stop with the
-# message that says what to install.
+# Without a dpkg-shlibdeps that runs, the Debian package is refused, not
+# made with an empty Depends line: cpack run with nothing on PATH, or with
+# a dpkg-shlibdeps there that cannot be executed, must stop with a message
+# that says why. (cpack needs file(1) to make the package at all.)
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS)
+  find_program(FILE_PROGRAM file)
+endif()
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM)
   add_test(NAME deb_package.needs_shlibdeps
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      -DFILE_PROGRAM=${FILE_PROGRAM}
       -DWORK_DIR=${CMAKE_BINARY_DIR}/shlibdeps_check
       -P ${PROJECT_SOURCE_DIR}/tests/run_package_without_shlibdeps.cmake)
   set_tests_properties(deb_package.needs_shlibdeps PROPERTIES TIMEOUT 60)
+endif()
+
+# The Debian package's own files in the package and not in a plain
+# installation (where dpkg-shlibdeps and file(1) let cpack make the package).
+find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
+find_program(DPKG_DEB_PROGRAM dpkg-deb)
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEPS_PROGRAM
+   AND DPKG_DEB_PROGRAM AND FILE_PROGRAM)
+  add_test(NAME deb_package.own_files
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
+      -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DDPKG_DEB=${DPKG_DEB_PROGRAM}
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/own_files_check
+      -P ${PROJECT_SOURCE_DIR}/tests/run_install_files.cmake)
+  set_tests_properties(deb_package.own_files PROPERTIES TIMEOUT 60)
+endif()
+
+# The source archive's name: the version alone at the release commit only,
+# the commit's date and id elsewhere, the same bytes from every clone.
+find_program(GIT_PROGRAM git)
+if(MATRIX_SUM_TESTS AND GIT_PROGRAM AND GZIP_PROGRAM)
+  add_test(NAME dist.archive_name
+    COMMAND ${CMAKE_COMMAND} -DDIST=${CMAKE_CURRENT_LIST_DIR}/dist.cmake
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/dist_check -P ${PROJECT_SOURCE_DIR}/tests/run_dist_name.cmake)
+  set_tests_properties(dist.archive_name PROPERTIES TIMEOUT 60)
 endif()
 
 # The ZIP, made as the package preset makes it, unpacked and checked: its
