@@ -44,7 +44,3 @@ block_writer standard_output_writer() {
 block_reader standard_input_reader() {
     return is_console(GetStdHandle(STD_INPUT_HANDLE)) ? read_console : read_descriptor_input;
 }
-
-void restore_console() {
-    put_console_back();
-}

@@ -10,6 +10,8 @@
 // outside ASCII.
 #include "platform_windows_shared.hpp"
 
+#include "platform.hpp"
+
 namespace {
 
 // What the console was at start; a code page of 0 and no input mode where
@@ -39,7 +41,7 @@ void set_console_for_run() {
     }
 }
 
-void put_console_back() {
+void restore_console() {
     if (found.input_code_page != 0) {
         SetConsoleCP(found.input_code_page);
     }

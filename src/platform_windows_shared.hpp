@@ -22,10 +22,9 @@ inline bool is_console(HANDLE handle) {
 bool write_descriptor_output(void* context, const char* data, std::size_t size);
 std::ptrdiff_t read_descriptor_input(void* context, char* buffer, std::size_t capacity);
 
-// The code pages UTF-8 and typed input taken a line at a time for the run;
-// then the console as it was found (platform_windows_settings.cpp).
+// The code pages UTF-8 and typed input taken a line at a time for the run
+// (platform_windows_settings.cpp, which also defines restore_console).
 void set_console_for_run();
-void put_console_back();
 
 // The screen buffer of `console` blank, the cursor at the top left
 // (platform_windows_clear.cpp).
