@@ -86,11 +86,14 @@ add_custom_target(dist
 # Without a dpkg-shlibdeps that runs, the Debian package is refused, not
 # made with an empty Depends line: cpack run with nothing on PATH, or with
 # a dpkg-shlibdeps there that cannot be executed, must stop with a message
-# that says why. (cpack needs file(1) to make the package at all.)
+# that says why. (cpack needs file(1) to make the package at all.) Not for a
+# static build (MATRIX_SUM_STATIC), whose program needs no C library and so
+# no Depends line.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS)
   find_program(FILE_PROGRAM file)
 endif()
-if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM)
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM
+   AND NOT MATRIX_SUM_STATIC)
   add_test(NAME deb_package.needs_shlibdeps
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
       -DFILE_PROGRAM=${FILE_PROGRAM}
