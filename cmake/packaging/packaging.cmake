@@ -95,7 +95,7 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND FILE_PROGRAM)
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
       -DFILE_PROGRAM=${FILE_PROGRAM}
       -DWORK_DIR=${CMAKE_BINARY_DIR}/shlibdeps_check
-      -P ${PROJECT_SOURCE_DIR}/tests/run_package_without_shlibdeps.cmake)
+      -P ${PROJECT_SOURCE_DIR}/tests/release/run_package_without_shlibdeps.cmake)
   set_tests_properties(deb_package.needs_shlibdeps PROPERTIES TIMEOUT 60)
 endif()
 
@@ -109,7 +109,7 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEP
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
       -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake -DDPKG_DEB=${DPKG_DEB_PROGRAM}
       -DWORK_DIR=${CMAKE_BINARY_DIR}/own_files_check
-      -P ${PROJECT_SOURCE_DIR}/tests/run_install_files.cmake)
+      -P ${PROJECT_SOURCE_DIR}/tests/release/run_install_files.cmake)
   set_tests_properties(deb_package.own_files PROPERTIES TIMEOUT 60)
 endif()
 
@@ -119,7 +119,7 @@ find_program(GIT_PROGRAM git)
 if(MATRIX_SUM_TESTS AND GIT_PROGRAM AND GZIP_PROGRAM)
   add_test(NAME dist.archive_name
     COMMAND ${CMAKE_COMMAND} -DDIST=${CMAKE_CURRENT_LIST_DIR}/dist.cmake
-      -DWORK_DIR=${CMAKE_BINARY_DIR}/dist_check -P ${PROJECT_SOURCE_DIR}/tests/run_dist_name.cmake)
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/dist_check -P ${PROJECT_SOURCE_DIR}/tests/release/run_dist_name.cmake)
   set_tests_properties(dist.archive_name PROPERTIES TIMEOUT 60)
 endif()
 
@@ -127,7 +127,7 @@ endif()
 # members in order, the text files' Windows line ends, the licence.
 if(WIN32 AND MATRIX_SUM_TESTS)
   add_test(NAME windows_zip
-    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/checks/check_windows_zip.sh ${PROJECT_SOURCE_DIR}/LICENSE
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/check_windows_zip.sh ${PROJECT_SOURCE_DIR}/LICENSE
       --cpack ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
       ${CMAKE_BINARY_DIR}/zip_check)
   set_tests_properties(windows_zip PROPERTIES TIMEOUT 60)
