@@ -10,7 +10,7 @@
 #include "dialogue_texts.hpp"
 #include "matrix_dialogue.hpp"
 #include "matrix_storage.hpp"
-#include "platform.hpp"
+#include "platform/platform.hpp"
 #include "text_io.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 """Small changes to the console conversions, each of which the unit tests
 must notice: every integer literal one more and one less (and a mask one bit
 wider and narrower), every comparison turned into its neighbours, && and ||
-swapped, in src/console_input.* and src/console_output.*. Each changed
+swapped, in the two conversions of src/platform/windows/os_free/. Each changed
 program is built with g++ against the two conversions' unit tests and run;
 a line per change says which tests failed.
 
@@ -23,47 +23,49 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-FILES = ("console_input.cpp", "console_output.cpp", "console_input.hpp", "console_output.hpp")
-TESTS = ("tests/unit/console_input_test.cpp", "tests/unit/console_output_test.cpp")
+UNITS = os.path.join("platform", "windows", "os_free")  # under src/, as the sources include them
+FILES = ("typed_utf16_to_utf8.cpp", "shown_utf8_to_utf16.cpp", "typed_utf16_to_utf8.hpp",
+         "shown_utf8_to_utf16.hpp")
+TESTS = ("tests/unit/typed_utf16_to_utf8_test.cpp", "tests/unit/shown_utf8_to_utf16_test.cpp")
 FLAGS = ["-std=c++20", "-O2"]
 
 # (file, text of the changed line, old, new): why the change is no fault.
 EQUIVALENT = {
-    ("console_output.cpp", "constexpr std::size_t most_units_a_byte = 2;", "2", "3"):
+    ("shown_utf8_to_utf16.cpp", "constexpr std::size_t most_units_a_byte = 2;", "2", "3"):
         "a larger scratch array",
-    ("console_output.cpp", "state.bits = byte & 0x1FU;", "0x1FU", "0x3FU"):
+    ("shown_utf8_to_utf16.cpp", "state.bits = byte & 0x1FU;", "0x1FU", "0x3FU"):
         "bit 5 of a lead byte 0xC2 to 0xDF is 0",
-    ("console_output.cpp", "state.bits = byte & 0x0FU;", "0x0FU", "0x1FU"):
+    ("shown_utf8_to_utf16.cpp", "state.bits = byte & 0x0FU;", "0x0FU", "0x1FU"):
         "bit 4 of a lead byte 0xE0 to 0xEF is 0",
-    ("console_output.cpp", "state.bits = byte & 0x07U;", "0x07U", "0xFU"):
+    ("shown_utf8_to_utf16.cpp", "state.bits = byte & 0x07U;", "0x07U", "0xFU"):
         "bit 3 of a lead byte 0xF0 to 0xF4 is 0",
-    ("console_output.cpp", "state.bits = (state.bits << 6) | (byte & 0x3FU);", "0x3FU", "0x7FU"):
+    ("shown_utf8_to_utf16.cpp", "state.bits = (state.bits << 6) | (byte & 0x3FU);", "0x3FU", "0x7FU"):
         "bit 6 of a continuation byte is 0",
-    ("console_output.cpp", "if (byte == 0xE0) {", "==", "<="):
+    ("shown_utf8_to_utf16.cpp", "if (byte == 0xE0) {", "==", "<="):
         "that branch takes 0xE0 to 0xEF only",
-    ("console_output.cpp", "if (byte == 0xF0) {", "==", "<="):
+    ("shown_utf8_to_utf16.cpp", "if (byte == 0xF0) {", "==", "<="):
         "that branch takes 0xF0 to 0xF4 only",
-    ("console_output.cpp", "} else if (byte == 0xF4) {", "==", ">="):
+    ("shown_utf8_to_utf16.cpp", "} else if (byte == 0xF4) {", "==", ">="):
         "that branch takes 0xF0 to 0xF4 only",
-    ("console_output.cpp", "if (state.missing == 0) {", "==", "<="):
+    ("shown_utf8_to_utf16.cpp", "if (state.missing == 0) {", "==", "<="):
         "an unsigned count",
-    ("console_output.hpp", "char32_t bits = 0;", "0", "1"):
+    ("shown_utf8_to_utf16.hpp", "char32_t bits = 0;", "0", "1"):
         "set by every lead byte before it is read",
-    ("console_output.hpp", "unsigned char next_lowest = 0x80;", "0x80", "0x7F"):
+    ("shown_utf8_to_utf16.hpp", "unsigned char next_lowest = 0x80;", "0x80", "0x7F"):
         "set by every lead byte before it is read",
-    ("console_output.hpp", "unsigned char next_lowest = 0x80;", "0x80", "0x81"):
+    ("shown_utf8_to_utf16.hpp", "unsigned char next_lowest = 0x80;", "0x80", "0x81"):
         "set by every lead byte before it is read",
-    ("console_output.hpp", "unsigned char next_highest = 0xBF;", "0xBF", "0xBE"):
+    ("shown_utf8_to_utf16.hpp", "unsigned char next_highest = 0xBF;", "0xBF", "0xBE"):
         "set by every lead byte before it is read",
-    ("console_output.hpp", "unsigned char next_highest = 0xBF;", "0xBF", "0xC0"):
+    ("shown_utf8_to_utf16.hpp", "unsigned char next_highest = 0xBF;", "0xBF", "0xC0"):
         "set by every lead byte before it is read",
-    ("console_output.hpp", "return bytes + 1;", "1", "2"):
+    ("shown_utf8_to_utf16.hpp", "return bytes + 1;", "1", "2"):
         "a larger room is still room enough",
-    ("console_input.hpp", "return 3 * units + 4;", "3", "4"):
+    ("typed_utf16_to_utf8.hpp", "return 3 * units + 4;", "3", "4"):
         "a larger room is still room enough",
-    ("console_input.hpp", "return 3 * units + 4;", "4", "5"):
+    ("typed_utf16_to_utf8.hpp", "return 3 * units + 4;", "4", "5"):
         "a larger room is still room enough",
-    ("console_input.hpp", "return 3 * units + 4;", "4", "3"):
+    ("typed_utf16_to_utf8.hpp", "return 3 * units + 4;", "4", "3"):
         "a carriage return and half a pair never wait together: 3 n + 3 is room enough",
 }
 
@@ -150,12 +152,13 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     src, support = os.path.join(ROOT, "src"), os.path.join(ROOT, "tests", "support")
+    units = os.path.join(src, UNITS)
 
     # The unchanged units and tests, built once; the tests must pass on them.
     plain = {}
-    for name in ("console_input", "console_output"):
+    for name in ("typed_utf16_to_utf8", "shown_utf8_to_utf16"):
         plain[name] = os.path.join(work, name + ".o")
-        assert compile_object(os.path.join(src, name + ".cpp"), plain[name], [src])
+        assert compile_object(os.path.join(units, name + ".cpp"), plain[name], [src])
     tests = []
     for test in TESTS:
         tests.append(os.path.join(work, os.path.basename(test) + ".o"))
@@ -168,18 +171,20 @@ def main():
         unit = file_name.rsplit(".", 1)[0]
         folder = os.path.join(work, f"{file_name}-{number}")
         include = os.path.join(folder, "include")
-        os.makedirs(include)
+        changed_units = os.path.join(include, UNITS)
+        os.makedirs(changed_units)
         for suffix in (".cpp", ".hpp"):
-            shutil.copy(os.path.join(src, unit + suffix), include)
-        with open(os.path.join(src, file_name)) as original:
+            shutil.copy(os.path.join(units, unit + suffix), changed_units)
+        with open(os.path.join(units, file_name)) as original:
             text = original.read()
-        with open(os.path.join(include, file_name), "w") as changed:
+        with open(os.path.join(changed_units, file_name), "w") as changed:
             changed.write(text[:start] + new + text[end:])
         line_number = text.count("\n", 0, start) + 1
         line = text.splitlines()[line_number - 1].split("//")[0].strip()
         where = f"{file_name}:{line_number} {old} -> {new}"
         objects = [os.path.join(folder, unit + ".o")]
-        if not compile_object(os.path.join(include, unit + ".cpp"), objects[0], [include, src]):
+        if not compile_object(os.path.join(changed_units, unit + ".cpp"), objects[0],
+                              [include, src]):
             return where, None, line
         objects += [o for name, o in plain.items() if name != unit]
         if file_name.endswith(".hpp"):
@@ -194,7 +199,7 @@ def main():
 
     jobs = []
     for file_name in FILES:
-        with open(os.path.join(src, file_name)) as source:
+        with open(os.path.join(units, file_name)) as source:
             for number, change in enumerate(mutants(source.read())):
                 jobs.append((file_name, number, change))
     unexplained = 0

@@ -1,5 +1,5 @@
 // The standard reader and writer over scripted system calls.
-#include "platform.hpp"
+#include "platform/platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "expected_texts.hpp"
 #include "number_entry.hpp"
+#include "platform/descriptor_calls.hpp"
 #include "text_io.hpp"
 
 #ifdef _WIN32

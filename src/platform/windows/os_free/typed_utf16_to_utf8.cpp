@@ -1,6 +1,6 @@
 // Typed UTF-16 units into UTF-8, one unit at a time, with the line's state
 // carried between calls.
-#include "console_input.hpp"
+#include "platform/windows/os_free/typed_utf16_to_utf8.hpp"
 
 namespace {
 
@@ -44,24 +44,24 @@ std::size_t put_utf8(char32_t code, char* out) {
 // The most the next unit can produce: its own three bytes (or four with the
 // half pair that waited), and a carriage return or a lone half pair (as
 // U+FFFD) that waited for it.
-std::size_t room_for_next(const console_line_state& state) {
+std::size_t room_for_next(const typed_line_state& state) {
     return std::size_t{3} + (state.carriage_return ? 1U : 0U) +
            (state.high_surrogate != 0 ? 3U : 0U);
 }
 
 }  // namespace
 
-console_conversion convert_console_units(console_line_state& state, const char16_t* units,
-                                         std::size_t count, char* utf8, std::size_t capacity) {
-    console_conversion done{0, 0, false};
-    while (done.units_used < count && capacity - done.bytes_written >= room_for_next(state)) {
-        const char16_t unit = units[done.units_used++];
-        char* const out = utf8 + done.bytes_written;
+typed_utf16_conversion typed_utf16_to_utf8(typed_line_state& state, const char16_t* units,
+                                           std::size_t count, char* utf8, std::size_t capacity) {
+    typed_utf16_conversion so_far{0, 0, false};
+    while (so_far.units_used < count && capacity - so_far.bytes_written >= room_for_next(state)) {
+        const char16_t unit = units[so_far.units_used++];
+        char* const out = utf8 + so_far.bytes_written;
         if (state.ending_line) {
             if (unit == line_feed) {
-                state = console_line_state{};
-                done.input_ended = true;
-                return done;
+                state = typed_line_state{};
+                so_far.input_ended = true;
+                return so_far;
             }
             continue;
         }
@@ -78,7 +78,7 @@ console_conversion convert_console_units(console_line_state& state, const char16
             if (is_low_surrogate(unit)) {
                 const char32_t code =
                     0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{unit} - 0xDC00);
-                done.bytes_written += put + put_utf8(code, out + put);
+                so_far.bytes_written += put + put_utf8(code, out + put);
                 continue;
             }
             put += put_utf8(replacement, out + put);
@@ -95,7 +95,7 @@ console_conversion convert_console_units(console_line_state& state, const char16
             put += put_utf8(unit, out + put);
         }
         state.at_line_start = unit == line_feed;
-        done.bytes_written += put;
+        so_far.bytes_written += put;
     }
-    return done;
+    return so_far;
 }

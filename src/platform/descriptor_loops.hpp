@@ -1,16 +1,16 @@
 // The loops that make the standard reader and writer out of single calls,
-// for both platform units (nothing else includes this): a write is made
-// again with what is left until every byte is out, and a failed call is made
-// again whenever `call_again` says so, which is each platform's reading of
-// errno (interrupted by a signal; on POSIX also not ready yet, after waiting
-// until it is). A write that moves no byte of a block that is not empty has
-// failed: made again, it would most likely do the same for ever (sbase's
-// writeall takes it so too).
+// for the POSIX streams and the Windows runtime's descriptors alike: a write
+// is made again with what is left until every byte is out, and a failed
+// call is made again whenever `call_again` says so, which is each
+// platform's reading of errno (interrupted by a signal; on POSIX also not
+// ready yet, after waiting until it is). A write that moves no byte of a
+// block that is not empty has failed: made again, it would most likely do
+// the same for ever.
 #pragma once
 
 #include <cstddef>
 
-#include "platform.hpp"
+#include "platform/descriptor_calls.hpp"
 
 template <typename CallAgain>
 bool write_every_byte(const descriptor_calls& calls, int descriptor, const char* data,

@@ -1,7 +1,7 @@
 // Whether the program holds its console window open at the end, decided
 // from what it sees at start. No operating system is involved, so that every
 // case can be tried on every platform; the Windows platform gathers the
-// facts (platform_windows_window.cpp).
+// facts (console_window.cpp).
 //
 // A console opened for this program alone closes, window and all, when the
 // program ends: then the person who started it (a double click, a shortcut,
@@ -18,18 +18,18 @@
 
 #include <string_view>
 
-struct console_at_start {
+struct console_facts {
     unsigned long processes = 0;     // processes on the console, this one too; 0 with none
     bool input_is_console = false;   // standard input is that console
     bool output_is_console = false;  // standard output is that console
     bool has_window = false;         // the console has a window
-    // The window's facts, needed only when console_window_matters says so.
+    // The window's facts, needed only when window_facts_needed says so.
     bool window_shown = false;
     std::u16string_view window_class;
 };
 
 // Whether the window's facts can change the decision: false when it is
 // already made without them (they then need not be gathered).
-bool console_window_matters(const console_at_start& console);
+bool window_facts_needed(const console_facts& console);
 
-bool holds_console_window(const console_at_start& console);
+bool window_needs_holding(const console_facts& console);

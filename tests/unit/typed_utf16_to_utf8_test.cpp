@@ -1,6 +1,6 @@
 // Typed console input by tables, cut at every unit and at the least room,
 // and swept over every character.
-#include "console_input.hpp"
+#include "platform/windows/os_free/typed_utf16_to_utf8.hpp"
 
 #include "character_forms.hpp"
 
@@ -39,15 +39,15 @@ constexpr char guard = '\x5a';
 typed_result convert_typed(const std::u16string& typed, read_plan plan) {
     const std::size_t read_units = plan.read_units;
     const std::size_t room = plan.room;
-    console_line_state state;
+    typed_line_state state;
     typed_result result;
     std::vector<char> block(room + guard_bytes, guard);
     std::size_t next = 0;
     while (next < typed.size() && !result.ended) {
         const std::size_t end = next + read_units < typed.size() ? next + read_units : typed.size();
         while (next < end && !result.ended) {
-            const console_conversion done =
-                convert_console_units(state, typed.data() + next, end - next, block.data(), room);
+            const typed_utf16_conversion done =
+                typed_utf16_to_utf8(state, typed.data() + next, end - next, block.data(), room);
             EXPECT_LE(done.bytes_written, room);
             for (std::size_t i = room; i < block.size(); ++i) {
                 if (block[i] != guard) {
@@ -69,7 +69,7 @@ typed_result convert_typed(const std::u16string& typed, read_plan plan) {
 }
 
 std::size_t whole_room(const std::u16string& typed) {
-    return console_utf8_room(typed.size());
+    return typed_utf8_room(typed.size());
 }
 
 // The least room that takes the next unit with what may wait before it: its
@@ -137,10 +137,10 @@ const conversion_case conversion_cases[] = {
 TEST(ConsoleInput, TypedUnitsArriveAsUtf8WithTheRuntimesLineEnds) {
     for (const conversion_case& c : conversion_cases) {
         SCOPED_TRACE(c.name);
-        console_line_state state;
+        typed_line_state state;
         std::vector<char> block(whole_room(c.typed));
-        const console_conversion whole = convert_console_units(
-            state, c.typed.data(), c.typed.size(), block.data(), block.size());
+        const typed_utf16_conversion whole =
+            typed_utf16_to_utf8(state, c.typed.data(), c.typed.size(), block.data(), block.size());
         EXPECT_EQ(std::string(block.data(), whole.bytes_written), c.utf8);
         EXPECT_EQ(whole.input_ended, c.ended);
         EXPECT_EQ(whole.units_used, c.units_used);
@@ -212,10 +212,10 @@ TEST(ConsoleInput, OnlyCtrlZFirstOnALineEndsTheInput) {
 void expect_long_run(const std::u16string& typed, const std::string& utf8,
                      std::initializer_list<read_plan> plans) {
     using character_forms::first_difference;
-    console_line_state state;
-    std::vector<char> block(console_utf8_room(typed.size()));
-    const console_conversion whole =
-        convert_console_units(state, typed.data(), typed.size(), block.data(), block.size());
+    typed_line_state state;
+    std::vector<char> block(typed_utf8_room(typed.size()));
+    const typed_utf16_conversion whole =
+        typed_utf16_to_utf8(state, typed.data(), typed.size(), block.data(), block.size());
     EXPECT_EQ(whole.units_used, typed.size());
     EXPECT_EQ(first_difference(std::string(block.data(), whole.bytes_written), utf8),
               std::string::npos);
@@ -267,16 +267,15 @@ TEST(ConsoleInput, TheRoomForTheUnitsTakesThemAll) {
     for (const std::u16string& waiting : waiting_units) {
         for (const conversion_case& c : conversion_cases) {
             SCOPED_TRACE(c.name);
-            console_line_state state;
-            char none[console_utf8_room(1)];
-            ASSERT_EQ(
-                convert_console_units(state, waiting.data(), waiting.size(), none, sizeof none)
-                    .units_used,
-                waiting.size());
+            typed_line_state state;
+            char none[typed_utf8_room(1)];
+            ASSERT_EQ(typed_utf16_to_utf8(state, waiting.data(), waiting.size(), none, sizeof none)
+                          .units_used,
+                      waiting.size());
             const std::size_t room = whole_room(c.typed);
             std::vector<char> block(room + guard_bytes, guard);
-            const console_conversion done =
-                convert_console_units(state, c.typed.data(), c.typed.size(), block.data(), room);
+            const typed_utf16_conversion done =
+                typed_utf16_to_utf8(state, c.typed.data(), c.typed.size(), block.data(), room);
             EXPECT_TRUE(done.units_used == c.typed.size() || done.input_ended);
             EXPECT_LE(done.bytes_written, room);
             for (std::size_t i = room; i < block.size(); ++i) {
@@ -308,15 +307,15 @@ TEST(ConsoleInput, EveryHalfPairAloneArrivesAsAReplacement) {
 // After the Ctrl+Z line the state is that of a new line: the next line is
 // converted as at the start (the closing wait of a console window reads on).
 TEST(ConsoleInput, AfterACtrlZLineTheNextLineStartsAfresh) {
-    console_line_state state;
+    typed_line_state state;
     const std::u16string typed = u"\x1a\r\n\x1a\r\n";
-    char block[console_utf8_room(6)];
-    const console_conversion first =
-        convert_console_units(state, typed.data(), typed.size(), block, sizeof block);
+    char block[typed_utf8_room(6)];
+    const typed_utf16_conversion first =
+        typed_utf16_to_utf8(state, typed.data(), typed.size(), block, sizeof block);
     ASSERT_TRUE(first.input_ended);
     ASSERT_EQ(first.units_used, 3U);
-    const console_conversion second =
-        convert_console_units(state, typed.data() + 3, 3, block, sizeof block);
+    const typed_utf16_conversion second =
+        typed_utf16_to_utf8(state, typed.data() + 3, 3, block, sizeof block);
     EXPECT_TRUE(second.input_ended);
     EXPECT_EQ(second.bytes_written, 0U);
 }

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 
-#include "descriptor_loops.hpp"
-#include "platform.hpp"
+#include "platform/descriptor_calls.hpp"
+#include "platform/descriptor_loops.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

@@ -1,8 +1,5 @@
-// Typed console input as the reader hands it on: the UTF-16 units a console
-// gives for what was typed, turned into UTF-8 with the line ends and the end
-// of input of the C runtime's text mode. No operating system is involved, so
-// that every case can be tried on every platform; the Windows platform unit
-// feeds it what ReadConsoleW returns.
+// Typed console input, UTF-16 as ReadConsoleW gives it (streams.cpp), into
+// UTF-8 with the C runtime's text mode; no operating system is involved.
 //
 // A carriage return followed by a line feed arrives as one line feed; a
 // carriage return followed by anything else stays. A line whose first
@@ -20,27 +17,27 @@
 
 #include <cstddef>
 
-struct console_line_state {
+struct typed_line_state {
     char16_t high_surrogate = 0;   // the first half of a pair, 0 when none waits
     bool carriage_return = false;  // a carriage return waits for what follows it
     bool at_line_start = true;     // the next unit begins a line
     bool ending_line = false;      // the rest of a Ctrl+Z line is being consumed
 };
 
-struct console_conversion {
+struct typed_utf16_conversion {
     std::size_t units_used;
     std::size_t bytes_written;
     bool input_ended;  // a Ctrl+Z line was consumed in full; the units after it were not
 };
 
 // The room that converting `units` units needs at most, whatever the state.
-constexpr std::size_t console_utf8_room(std::size_t units) {
+constexpr std::size_t typed_utf8_room(std::size_t units) {
     // Three bytes a unit, and what the state may carry in: a carriage return
     // (one byte) and half of a pair (a U+FFFD, three).
     return 3 * units + 4;
 }
 
-// Converts the units into `utf8`; with console_utf8_room(count) bytes of
+// Converts the units into `utf8`; with typed_utf8_room(count) bytes of
 // room, every unit is used (up to a Ctrl+Z line's end).
-console_conversion convert_console_units(console_line_state& state, const char16_t* units,
-                                         std::size_t count, char* utf8, std::size_t capacity);
+typed_utf16_conversion typed_utf16_to_utf8(typed_line_state& state, const char16_t* units,
+                                           std::size_t count, char* utf8, std::size_t capacity);

@@ -1,5 +1,5 @@
 // The hold decision, one row for each way the program can be started.
-#include "console_hold.hpp"
+#include "platform/windows/os_free/window_hold.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ constexpr std::u16string_view wine = u"WineConsoleClass";
 
 struct hold_case {
     const char* start;
-    console_at_start console;
+    console_facts console;
     bool held;
 };
 
@@ -69,7 +69,7 @@ const hold_case hold_cases[] = {
 TEST(ConsoleHold, HoldsOnlyAWindowOfItsOwnThatAPersonSees) {
     for (const hold_case& row : hold_cases) {
         SCOPED_TRACE(row.start);
-        EXPECT_EQ(holds_console_window(row.console), row.held);
+        EXPECT_EQ(window_needs_holding(row.console), row.held);
     }
 }
 

@@ -1,6 +1,6 @@
 // UTF-8 into UTF-16 for a console, one byte at a time, with an unfinished
 // character carried between calls.
-#include "console_output.hpp"
+#include "platform/windows/os_free/shown_utf8_to_utf16.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::size_t put_utf16(char32_t code, char16_t* out) {
 // that begins none, or no unit yet while the state waits for the rest of the
 // character it begins; the range of the rest's first byte rules out the
 // overlong forms, the surrogates and the values above U+10FFFF.
-std::size_t begin_character(console_output_state& state, unsigned char byte, char16_t* out) {
+std::size_t begin_character(shown_utf8_state& state, unsigned char byte, char16_t* out) {
     if (byte < 0x80) {
         out[0] = byte;
         return 1;
@@ -61,12 +61,12 @@ std::size_t begin_character(console_output_state& state, unsigned char byte, cha
 
 // The units that `byte` gives after what the state carries (at most
 // most_units_a_byte of them).
-std::size_t take_byte(console_output_state& state, unsigned char byte, char16_t* out) {
+std::size_t take_byte(shown_utf8_state& state, unsigned char byte, char16_t* out) {
     if (state.missing == 0) {
         return begin_character(state, byte, out);
     }
     if (byte < state.next_lowest || byte > state.next_highest) {
-        state = console_output_state{};
+        state = shown_utf8_state{};
         out[0] = replacement;
         return 1 + begin_character(state, byte, out + 1);
     }
@@ -77,30 +77,29 @@ std::size_t take_byte(console_output_state& state, unsigned char byte, char16_t*
         return 0;
     }
     const char32_t code = state.bits;
-    state = console_output_state{};
+    state = shown_utf8_state{};
     return put_utf16(code, out);
 }
 
 }  // namespace
 
-console_output_conversion convert_console_output(console_output_state& state, const char* utf8,
-                                                 std::size_t size, char16_t* units,
-                                                 std::size_t capacity) {
-    console_output_conversion done{0, 0};
-    while (done.bytes_used < size) {
+shown_utf8_conversion shown_utf8_to_utf16(shown_utf8_state& state, const char* utf8,
+                                          std::size_t size, char16_t* units, std::size_t capacity) {
+    shown_utf8_conversion so_far{0, 0};
+    while (so_far.bytes_used < size) {
         // The byte's units are made aside, and kept only if they fit.
-        console_output_state next = state;
+        shown_utf8_state next = state;
         char16_t made[most_units_a_byte];
         const std::size_t count =
-            take_byte(next, static_cast<unsigned char>(utf8[done.bytes_used]), made);
-        if (count > capacity - done.units_written) {
+            take_byte(next, static_cast<unsigned char>(utf8[so_far.bytes_used]), made);
+        if (count > capacity - so_far.units_written) {
             break;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            units[done.units_written++] = made[i];
+            units[so_far.units_written++] = made[i];
         }
         state = next;
-        ++done.bytes_used;
+        ++so_far.bytes_used;
     }
-    return done;
+    return so_far;
 }

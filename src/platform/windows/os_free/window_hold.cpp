@@ -1,6 +1,6 @@
 // The hold decision: a window of the program's own that a person can see,
 // shown or the hidden stand-in a terminal draws for.
-#include "console_hold.hpp"
+#include "platform/windows/os_free/window_hold.hpp"
 
 namespace {
 
@@ -10,12 +10,12 @@ constexpr std::u16string_view pseudo_console_window = u"PseudoConsoleWindow";
 
 }  // namespace
 
-bool console_window_matters(const console_at_start& console) {
+bool window_facts_needed(const console_facts& console) {
     return console.processes == 1 && console.input_is_console && console.output_is_console &&
            console.has_window;
 }
 
-bool holds_console_window(const console_at_start& console) {
-    return console_window_matters(console) &&
+bool window_needs_holding(const console_facts& console) {
+    return window_facts_needed(console) &&
            (console.window_shown || console.window_class == pseudo_console_window);
 }

@@ -1,8 +1,6 @@
-// Text shown on a console as the writer hands it on: the UTF-8 bytes the
-// program writes, turned into the UTF-16 units that WriteConsoleW shows
-// whatever the console's code page. No operating system is involved, so that
-// every case can be tried on every platform; the Windows platform unit feeds
-// it the blocks the program writes.
+// Text for a console, UTF-8 as the program writes it, into the UTF-16 that
+// WriteConsoleW shows whatever the code page (streams.cpp); no operating
+// system is involved.
 //
 // Bytes that form a character give its units: one, or a surrogate pair for a
 // character above U+FFFF. Bytes that form none give U+FFFD, one for each
@@ -26,28 +24,27 @@
 
 #include <cstddef>
 
-struct console_output_state {
+struct shown_utf8_state {
     char32_t bits = 0;                 // the value of the character begun so far
     unsigned char missing = 0;         // its bytes still to come, 0 when none waits
     unsigned char next_lowest = 0x80;  // the range the next of them must be in
     unsigned char next_highest = 0xBF;
 };
 
-struct console_output_conversion {
+struct shown_utf8_conversion {
     std::size_t bytes_used;
     std::size_t units_written;
 };
 
 // The room that converting `bytes` bytes needs at most, whatever the state.
-constexpr std::size_t console_utf16_room(std::size_t bytes) {
+constexpr std::size_t shown_utf16_room(std::size_t bytes) {
     // A unit a byte at most (a pair takes four bytes), and a U+FFFD for a
     // start of a character that the state carries in and the first byte
     // cuts short.
     return bytes + 1;
 }
 
-// Converts the bytes into `units`; with console_utf16_room(size) units of
+// Converts the bytes into `units`; with shown_utf16_room(size) units of
 // room, every byte is used.
-console_output_conversion convert_console_output(console_output_state& state, const char* utf8,
-                                                 std::size_t size, char16_t* units,
-                                                 std::size_t capacity);
+shown_utf8_conversion shown_utf8_to_utf16(shown_utf8_state& state, const char* utf8,
+                                          std::size_t size, char16_t* units, std::size_t capacity);

@@ -1,6 +1,6 @@
 // Console output by tables, cut at every byte and at the least room, and
 // swept over every character and every byte sequence that forms none.
-#include "console_output.hpp"
+#include "platform/windows/os_free/shown_utf8_to_utf16.hpp"
 
 #include "character_forms.hpp"
 
@@ -37,7 +37,7 @@ struct write_plan {
 // converted before the next write, as the writer does). Every call must use
 // a byte and leave the units past its room as they were.
 shown_result convert_written(const std::string& written, write_plan plan) {
-    console_output_state state;
+    shown_utf8_state state;
     shown_result result;
     std::vector<char16_t> block(plan.room + guard_units, guard);
     std::size_t next = 0;
@@ -45,7 +45,7 @@ shown_result convert_written(const std::string& written, write_plan plan) {
         const std::size_t end =
             next + plan.write_bytes < written.size() ? next + plan.write_bytes : written.size();
         while (next < end) {
-            const console_output_conversion done = convert_console_output(
+            const shown_utf8_conversion done = shown_utf8_to_utf16(
                 state, written.data() + next, end - next, block.data(), plan.room);
             EXPECT_LE(done.units_written, plan.room);
             for (std::size_t i = plan.room; i < block.size(); ++i) {
@@ -150,7 +150,7 @@ TEST(ConsoleOutput, WrittenBytesArriveAsUtf16) {
     for (const output_case& c : output_cases) {
         SCOPED_TRACE(c.name);
         const shown_result whole =
-            convert_written(c.written, {c.written.size(), console_utf16_room(c.written.size())});
+            convert_written(c.written, {c.written.size(), shown_utf16_room(c.written.size())});
         EXPECT_EQ(whole.units, c.shown);
         EXPECT_EQ(whole.start_waits, c.start_waits);
     }
@@ -166,7 +166,7 @@ TEST(ConsoleOutput, WritesCutAnywhereGiveTheSameUnits) {
         for (std::size_t write_bytes = 1; write_bytes <= longest; ++write_bytes) {
             SCOPED_TRACE(write_bytes);
             const shown_result cut =
-                convert_written(c.written, {write_bytes, console_utf16_room(c.written.size())});
+                convert_written(c.written, {write_bytes, shown_utf16_room(c.written.size())});
             EXPECT_EQ(cut.units, c.shown);
             EXPECT_EQ(cut.start_waits, c.start_waits);
         }
@@ -183,16 +183,16 @@ TEST(ConsoleOutput, TheRoomForTheBytesTakesThemAll) {
     for (const char* start : waiting_starts) {
         for (const output_case& c : output_cases) {
             SCOPED_TRACE(c.name);
-            console_output_state state;
+            shown_utf8_state state;
             char16_t none[1];
             const std::string waiting = start;
             ASSERT_EQ(
-                convert_console_output(state, waiting.data(), waiting.size(), none, 0).bytes_used,
+                shown_utf8_to_utf16(state, waiting.data(), waiting.size(), none, 0).bytes_used,
                 waiting.size());
-            const std::size_t room = console_utf16_room(c.written.size());
+            const std::size_t room = shown_utf16_room(c.written.size());
             std::vector<char16_t> block(room + guard_units, guard);
-            const console_output_conversion done = convert_console_output(
-                state, c.written.data(), c.written.size(), block.data(), room);
+            const shown_utf8_conversion done =
+                shown_utf8_to_utf16(state, c.written.data(), c.written.size(), block.data(), room);
             EXPECT_EQ(done.bytes_used, c.written.size());
             EXPECT_LE(done.units_written, room);
             for (std::size_t i = room; i < block.size(); ++i) {
@@ -207,10 +207,10 @@ TEST(ConsoleOutput, TheRoomForTheBytesTakesThemAll) {
 void expect_long_run(const std::string& written, const std::u16string& shown,
                      std::initializer_list<write_plan> plans) {
     using character_forms::first_difference;
-    console_output_state state;
-    std::vector<char16_t> block(console_utf16_room(written.size()));
-    const console_output_conversion whole =
-        convert_console_output(state, written.data(), written.size(), block.data(), block.size());
+    shown_utf8_state state;
+    std::vector<char16_t> block(shown_utf16_room(written.size()));
+    const shown_utf8_conversion whole =
+        shown_utf8_to_utf16(state, written.data(), written.size(), block.data(), block.size());
     EXPECT_EQ(whole.bytes_used, written.size());
     EXPECT_EQ(first_difference(std::u16string(block.data(), whole.units_written), shown),
               std::u16string::npos);
@@ -284,17 +284,17 @@ TEST(ConsoleOutput, EveryStartCutShortIsOneReplacement) {
 // Units that would not fit are not made: the byte that gives them is left,
 // and the next call gives them whole.
 TEST(ConsoleOutput, APairThatWouldNotFitWaitsForTheNextCall) {
-    console_output_state state;
+    shown_utf8_state state;
     const std::string written = "A\xf0\x9f\x98\x80";
     char16_t block[2 + guard_units];
     std::fill(std::begin(block), std::end(block), guard);
-    const console_output_conversion first =
-        convert_console_output(state, written.data(), written.size(), block, 2);
+    const shown_utf8_conversion first =
+        shown_utf8_to_utf16(state, written.data(), written.size(), block, 2);
     EXPECT_EQ(first.bytes_used, 4U);
     EXPECT_EQ(first.units_written, 1U);
     EXPECT_EQ(block[1], guard);
-    const console_output_conversion second =
-        convert_console_output(state, written.data() + 4, 1, block, 2);
+    const shown_utf8_conversion second =
+        shown_utf8_to_utf16(state, written.data() + 4, 1, block, 2);
     EXPECT_EQ(second.bytes_used, 1U);
     EXPECT_EQ(std::u16string(block, second.units_written), u"\U0001F600");
 }

@@ -2,12 +2,12 @@
 // open at the end. Windows closes a console opened for one program alone (a
 // double click, a shortcut, `start`), window and all, when that program
 // ends: the sum would vanish before it could be read.
-#include "platform_windows_shared.hpp"
+#include "platform/windows/windows_console.hpp"
 
 #include <cstring>
 
-#include "console_hold.hpp"
-#include "platform.hpp"
+#include "platform/platform.hpp"
+#include "platform/windows/os_free/window_hold.hpp"
 
 namespace {
 
@@ -30,8 +30,7 @@ constexpr int class_name_room = 257;
 // runs on a shared console, a file or a pipe never load it. It is one of the
 // system's known DLLs, which are only ever loaded from the system's own
 // folder.
-void look_at_window(HWND window, console_at_start& console,
-                    char16_t (&class_name)[class_name_room]) {
+void look_at_window(HWND window, console_facts& console, char16_t (&class_name)[class_name_room]) {
     HMODULE const user32 = LoadLibraryW(L"user32.dll");
     if (user32 == nullptr) {
         return;
@@ -54,7 +53,7 @@ void look_at_window(HWND window, console_at_start& console,
 // shares lists them too, so two entries tell one from more (the count
 // returned is the whole number, whatever the room; 0 without a console).
 void note_console_of_its_own() {
-    console_at_start console;
+    console_facts console;
     DWORD processes[2];
     console.processes = GetConsoleProcessList(processes, 2);
     console.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
@@ -62,10 +61,10 @@ void note_console_of_its_own() {
     HWND const window = GetConsoleWindow();
     console.has_window = window != nullptr;
     char16_t class_name[class_name_room];
-    if (console_window_matters(console)) {
+    if (window_facts_needed(console)) {
         look_at_window(window, console, class_name);
     }
-    console_of_its_own = holds_console_window(console);
+    console_of_its_own = window_needs_holding(console);
 }
 
 void hold_console_window(std::string_view closing_text) {

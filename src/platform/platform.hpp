@@ -59,13 +59,3 @@ block_writer standard_output_writer();
 
 // The reader for standard input. It ignores its context.
 block_reader standard_input_reader();
-
-// The calls to the operating system that the reader and the writer are made
-// of, with the meaning of POSIX read and write (-1 and errno on a failure).
-// Tests replace them to interrupt a call or cut a write short; the program
-// never changes them.
-struct descriptor_calls {
-    std::ptrdiff_t (*read)(int descriptor, char* buffer, std::size_t capacity);
-    std::ptrdiff_t (*write)(int descriptor, const char* data, std::size_t size);
-};
-descriptor_calls& descriptor_calls_in_use();

@@ -1,0 +1,98 @@
+// Windows: the console's state for the run. prepare_console notes whether
+// the console is the program's own (console_window.cpp), makes the code
+// pages UTF-8 (65001) and typed input a line at a time, and clears the
+// screen; restore_console puts back the code pages and the input mode found
+// at start. The console is shared with what runs in it after the program,
+// and a program that reads it with ReadFile in code page 65001 may get a
+// NUL byte for every character outside ASCII.
+#include "platform/windows/windows_console.hpp"
+
+#include <clocale>
+
+#include "platform/platform.hpp"
+
+namespace {
+
+// What the console was at start; a code page of 0 and no input mode where
+// there was no console to ask. The console is one per process, and so is
+// this.
+struct console_settings {
+    UINT input_code_page;
+    UINT output_code_page;
+    bool input_mode_found;
+    DWORD input_mode;
+};
+console_settings settings_at_start{};
+
+// Line input, echo and processed input, so that an answer is edited on its
+// line, shown as it is typed and taken at Enter, whatever whoever started
+// the program left: a console in raw mode takes no answer (nothing is
+// echoed and Enter gives a carriage return alone).
+constexpr DWORD typed_line_modes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+
+void set_console_for_run() {
+    settings_at_start.input_code_page = GetConsoleCP();
+    settings_at_start.output_code_page = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    HANDLE const input = GetStdHandle(STD_INPUT_HANDLE);
+    settings_at_start.input_mode_found = GetConsoleMode(input, &settings_at_start.input_mode) != 0;
+    if (settings_at_start.input_mode_found) {
+        SetConsoleMode(input, settings_at_start.input_mode | typed_line_modes);
+    }
+}
+
+// The screen cleared through the console's own interface, as the system's
+// own clear command does: blanks in the current colours over the whole
+// screen buffer, then the cursor to the top left. Every console takes this,
+// one that takes control sequences too. The reverse is not true: a console
+// may accept ENABLE_VIRTUAL_TERMINAL_PROCESSING and still show the sequences
+// as text (Wine's console window does), so none is written. No command
+// processor is run.
+void clear_console(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(console, &info) == 0) {
+        return;
+    }
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD origin{0, 0};
+    DWORD cells_filled = 0;
+    FillConsoleOutputCharacterW(console, L' ', cells, origin, &cells_filled);
+    FillConsoleOutputAttribute(console, info.wAttributes, cells, origin, &cells_filled);
+    SetConsoleCursorPosition(console, origin);
+}
+
+}  // namespace
+
+void prepare_console() {
+    // First, while nothing but what started the program can be on the
+    // console.
+    note_console_of_its_own();
+
+    // msvcrt refuses this locale name and stays in the "C" locale; runtimes
+    // that take it convert text as UTF-8. Either way the program goes on.
+    std::setlocale(LC_ALL, ".UTF-8");
+    set_console_for_run();
+
+    // A handle that is no console (a file, a pipe, none at all) has no mode:
+    // then nothing is written for the clear.
+    HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!is_console(console)) {
+        return;
+    }
+    // The clear is a courtesy: a console that takes it only in part leaves
+    // the dialogue as readable as before, so no result is examined.
+    clear_console(console);
+}
+
+void restore_console() {
+    if (settings_at_start.input_code_page != 0) {
+        SetConsoleCP(settings_at_start.input_code_page);
+    }
+    if (settings_at_start.output_code_page != 0) {
+        SetConsoleOutputCP(settings_at_start.output_code_page);
+    }
+    if (settings_at_start.input_mode_found) {
+        SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), settings_at_start.input_mode);
+    }
+}

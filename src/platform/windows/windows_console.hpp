@@ -1,0 +1,30 @@
+// What the three Windows files share, and no one else: the console's state
+// for the run (console_state.cpp), the window and its hold
+// (console_window.cpp) and the streams (streams.cpp). Every Windows file
+// includes this first: <windows.h> must come before the standard headers,
+// which define NOMINMAX their own way.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstddef>
+
+// Whether `handle` is a console. A file, a pipe, NUL or no handle at all has
+// no console mode.
+inline bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Whether the console was opened for this program alone; looked at once, at
+// start, before anything else (console_window.cpp).
+void note_console_of_its_own();
+
+// UTF-8 shown on the console of standard output as UTF-16; typed input read
+// from the console of standard input, as UTF-8; and all of it that is still
+// held forgotten (streams.cpp).
+bool show_on_console(void* context, const char* utf8, std::size_t size);
+std::ptrdiff_t read_console(void* context, char* buffer, std::size_t capacity);
+void forget_typed_input();
