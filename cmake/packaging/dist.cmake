@@ -14,7 +14,7 @@
 #
 #   The release commit of VERSION is the one that wrote the newest entry's
 #   heading of NEWS, "matrix_sum VERSION (DATE)": a release sets its
-#   version and that entry in one commit (doc/development.md, Releases),
+#   version and that entry in one commit (doc/releasing.md, Releases),
 #   and any commit after it ships something else. Where the repository
 #   holds the tag vVERSION, it must name that commit too. Both are read
 #   from the history, never from the clock, so every clone with the whole

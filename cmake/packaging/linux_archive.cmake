@@ -12,7 +12,7 @@ string(LENGTH "${MATRIX_SUM_ARCHIVE_TITLE}" title_length)
 string(REPEAT "=" ${title_length} MATRIX_SUM_ARCHIVE_UNDERLINE)
 configure_file(${PROJECT_SOURCE_DIR}/doc/README.linux.in ${PROJECT_BINARY_DIR}/doc/README.linux @ONLY)
 set(man_pages ${PROJECT_BINARY_DIR}/doc/matrix_sum.1,${PROJECT_BINARY_DIR}/doc/matrix_sum.es.1)
-# What the target and the test matrix_sum_static.archive (tests/CMakeLists.txt)
+# What the target and the test linux_archive (tests/release/CMakeLists.txt)
 # pass to make_linux_archive.cmake, but for OUTPUT_DIR.
 set(MATRIX_SUM_ARCHIVE_DEFINES
     -DNAME=${MATRIX_SUM_ARCHIVE_NAME} -DPROGRAM=$<TARGET_FILE:matrix_sum> -DSTRIP=${CMAKE_STRIP}
@@ -26,24 +26,3 @@ add_custom_target(linux_archive
   DEPENDS matrix_sum ${MATRIX_SUM_ARCHIVE_SCRIPT}
   COMMENT "Writing ${MATRIX_SUM_ARCHIVE_NAME}.tar.gz"
   VERBATIM)
-
-# The archive made twice as the target makes it and checked as a user gets
-# it (tests/release/check_linux_archive.sh): the same bytes, its members,
-# the program statically linked and adding right, run on this machine or,
-# for another processor, by its qemu-user alone, without the -L that the
-# other tests' emulator passes: the program may need nothing of its
-# processor's system.
-if(MATRIX_SUM_TESTS)
-  find_program(FILE_PROGRAM file REQUIRED)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 runner)
-  else()
-    set(runner -)
-  endif()
-  add_test(NAME linux_archive
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/check_linux_archive.sh
-      ${PROJECT_BINARY_DIR}/linux_archive_check ${MATRIX_SUM_ARCHIVE_NAME} ${PROJECT_SOURCE_DIR}/LICENSE
-      ${PROJECT_SOURCE_DIR}/tests/e2e/cases/sum_2x2 ${runner} ${FILE_PROGRAM} ${CMAKE_COMMAND}
-      ${MATRIX_SUM_ARCHIVE_SCRIPT} ${MATRIX_SUM_ARCHIVE_DEFINES})
-  set_tests_properties(linux_archive PROPERTIES TIMEOUT 120)
-endif()
