@@ -15,9 +15,14 @@
 #   - The Debian package's three members (debian-binary, control and data)
 #     get the mode dpkg-deb gives them, 100644: cpack writes the one their
 #     files had, which depends on the umask.
+#   - Beside each package in the folder cpack writes it to, NAME.provenance
+#     records the commit it was made from and its SHA-256, once its bytes
+#     are final: the dist target lists in SHA256SUMS only packages so
+#     recorded for the commit it archives (dist.cmake).
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   message(FATAL_ERROR "reproducible_packages.cmake: SOURCE_DATE_EPOCH is not set")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/package_record.cmake)
 
 function(remake_zip archive)
   set(top ${CPACK_PACKAGE_FILE_NAME})
@@ -85,4 +90,10 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   elseif(package MATCHES "\\.deb$")
     set_ar_member_modes(${package})
   endif()
+  if(CPACK_MATRIX_SUM_COMMIT STREQUAL "")
+    set(CPACK_MATRIX_SUM_COMMIT unknown)
+  endif()
+  matrix_sum_package_record(${package} ${CPACK_MATRIX_SUM_COMMIT} record)
+  get_filename_component(name ${package} NAME)
+  file(WRITE ${CPACK_PACKAGE_DIRECTORY}/${name}.provenance "${record}")
 endforeach()
