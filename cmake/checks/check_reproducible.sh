@@ -89,7 +89,7 @@ git -C "$repository" archive --format=tar "$commit" | tar -x -C "$third"
 sleep 2
 build "$third" XYZ+9 0022
 
-artefacts=(build/default/matrix_sum "build/default/matrix_sum_*.deb"
+artefacts=(build/default/matrix_sum "build/default/matrix-sum_*.deb"
     build/windows/matrix_sum.exe "build/windows/matrix_sum-*-windows-x86_64.zip")
 differ=0
 printf 'check_reproducible: %s, built three times\n' "$(git -C "$repository" log -1 --format='%h %cI' "$commit")"
@@ -138,7 +138,7 @@ cmp "${archives[0]}" "${other_archives[0]}" || fail "the dist archives of two cl
 # SHA256SUMS checks the archive, the package and the ZIP published side by side.
 published=$scratch/published
 mkdir -p "$published"
-cp "${archives[0]}" "$first"/build/default/SHA256SUMS "$first"/build/default/matrix_sum_*.deb \
+cp "${archives[0]}" "$first"/build/default/SHA256SUMS "$first"/build/default/matrix-sum_*.deb \
     "$first"/build/windows/matrix_sum-*-windows-x86_64.zip "$published"
 [[ $(wc -l <"$published/SHA256SUMS") == 3 ]] ||
     fail "SHA256SUMS lists other than the archive, the package and the ZIP: $(cat "$published/SHA256SUMS")"
@@ -158,7 +158,7 @@ deb_dates() {
 
 # The package's changelog's newest entry, read by GNU date rather than by
 # the build.
-debs=("$first"/build/default/matrix_sum_*.deb)
+debs=("$first"/build/default/matrix-sum_*.deb)
 changelog_date=$(dpkg-deb --fsys-tarfile "${debs[0]}" | tar -xO ./usr/share/doc/matrix-sum/changelog.gz |
     zcat | sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -n 1)
 [[ -n $changelog_date ]] || fail "no date found in the newest entry of the package's changelog"
@@ -178,7 +178,7 @@ chosen=1000000000
 (cd "$first" && SOURCE_DATE_EPOCH=$chosen cpack --config build/default/CPackConfig.cmake \
     -B "$first/build/chosen-date") >"$first.chosen-date.log" 2>&1 ||
     fail "cpack with SOURCE_DATE_EPOCH=$chosen failed (see $first.chosen-date.log)"
-debs=("$first"/build/chosen-date/matrix_sum_*.deb)
+debs=("$first"/build/chosen-date/matrix-sum_*.deb)
 dates=$(deb_dates "${debs[0]}")
 [[ $dates == "$chosen" ]] ||
     fail "with SOURCE_DATE_EPOCH=$chosen the package's members are dated $(tr '\n' ' ' <<<"$dates")"

@@ -37,8 +37,9 @@ if(WIN32)
   set(CPACK_MATRIX_SUM_ZIP ${ZIP_PROGRAM})
 else()
   set(CPACK_GENERATOR DEB)
-  # A Debian package name may not contain "_", so the package is matrix-sum;
-  # the file keeps the program's name: matrix_sum_<version>_<architecture>.deb.
+  # A Debian package name may not contain "_", so the package is matrix-sum,
+  # and its file is named as Debian names it (dpkg-name):
+  # matrix-sum_<version>_<architecture>.deb.
   set(CPACK_DEBIAN_PACKAGE_NAME matrix-sum)
   find_program(DPKG_PROGRAM dpkg)
   if(CMAKE_CROSSCOMPILING)
@@ -51,7 +52,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   endif()
   set(CPACK_DEBIAN_FILE_NAME
-      "matrix_sum_${MATRIX_SUM_VERSION_STRING}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+      "matrix-sum_${MATRIX_SUM_VERSION_STRING}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MATRIX_SUM_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
