@@ -32,6 +32,10 @@ set(CPACK_MATRIX_SUM_COMMIT "${MATRIX_SUM_TREE_COMMIT}")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "matrix_sum-${MATRIX_SUM_VERSION_STRING}-windows-x86_64")
+  # Its files at its top: Explorer's Extract All proposes a folder of the
+  # ZIP's name and unpacks into it, so a folder of that name inside would
+  # put the program one level below where both READMEs look for it.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   # Info-ZIP makes the archive again (reproducible_packages.cmake).
   find_program(ZIP_PROGRAM zip REQUIRED)
   set(CPACK_MATRIX_SUM_ZIP ${ZIP_PROGRAM})
