@@ -1,6 +1,6 @@
 # The tree's version, and so the source archive's name, against the commit
 # it holds: in a scratch repository (WORK_DIR) of three commits, the second
-# writing NEWS's entry of 1.0.0, dist.cmake (DIST) at each case's commit,
+# writing CHANGES' entry of 1.0.0, dist.cmake (DIST) at each case's commit,
 # with a tag v1.0.0 on one commit or none, must write the archive of the
 # name expected, the version alone at the tagged commit only; and a
 # `git archive` export of that commit, which has no git, must know the same
@@ -47,7 +47,7 @@ file(COPY ${project_dir}/cmake/build/tree_commit DESTINATION ${repository}/cmake
 file(COPY ${project_dir}/.gitattributes DESTINATION ${repository})
 file(WRITE ${repository}/README "before the release\n")
 commit("2026-12-19T10:00:00")
-file(WRITE ${repository}/NEWS "matrix_sum 1.0.0 (Sun, 20 Dec 2026 12:00:00 +0000)\n\n  * First.\n")
+file(WRITE ${repository}/CHANGES "matrix_sum 1.0.0 (Sun, 20 Dec 2026 12:00:00 +0000)\n\n  * First.\n")
 commit("2026-12-20T12:00:00")
 set(release ${commit})
 file(WRITE ${repository}/README "after the release, late in the day\n")

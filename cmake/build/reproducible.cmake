@@ -9,7 +9,7 @@
 # - Times: the compilers write none. The Windows linker would stamp the PE
 #   header with the time of the link; it writes 0 instead. The packages are
 #   stamped with SOURCE_DATE_EPOCH: the environment's when it sets one,
-#   otherwise the date of the newest entry of the changelog made from NEWS,
+#   otherwise the date of the newest entry of the changelog made from CHANGES,
 #   as Debian's tools take it (changelog_date.cmake reads it, and
 #   cmake/packaging/cpack_project_config.cmake sets it for cpack): the
 #   release's entry, or, at a commit that is not the release, the entry of

@@ -51,11 +51,11 @@ matrix_sum_tree_version(${SOURCE_DIR} ${VERSION} tree)
 if(NOT tree_FROM STREQUAL "git" OR NOT tree_COMMIT STREQUAL commit)
   message(FATAL_ERROR "the version of ${commit} could not be read from git: ${tree_REASON}")
 endif()
-execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} show ${commit}:NEWS
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} show ${commit}:CHANGES
                 OUTPUT_VARIABLE news RESULT_VARIABLE status ERROR_QUIET)
 string(REGEX MATCH "^[^\n]*" heading "${news}")
 if(NOT status EQUAL 0 OR NOT heading MATCHES "^matrix_sum ${VERSION} \\(")
-  message(FATAL_ERROR "${commit}'s NEWS does not begin with the entry of ${VERSION}: '${heading}'")
+  message(FATAL_ERROR "${commit}'s CHANGES does not begin with the entry of ${VERSION}: '${heading}'")
 endif()
 message(STATUS "Version ${tree_VERSION}: ${tree_REASON}")
 set(name matrix_sum-${tree_VERSION})

@@ -123,6 +123,17 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEP
   set_tests_properties(deb_package.own_files PROPERTIES TIMEOUT 60)
 endif()
 
+# Upstream's changelog, CHANGES, is the one a maintainer's plain
+# dh_installchangelogs finds (it looks for changelog, changes or history).
+find_program(DH_INSTALLCHANGELOGS_PROGRAM dh_installchangelogs)
+if(NOT WIN32 AND MATRIX_SUM_TESTS AND DH_INSTALLCHANGELOGS_PROGRAM)
+  add_test(NAME deb_package.upstream_changelog_found
+    COMMAND ${CMAKE_COMMAND} -DDH=${DH_INSTALLCHANGELOGS_PROGRAM} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DCHANGELOG_FILE=${PROJECT_SOURCE_DIR}/CHANGES -DWORK_DIR=${CMAKE_BINARY_DIR}/upstream_changelog_check
+      -P ${PROJECT_SOURCE_DIR}/tests/run_upstream_changelog.cmake)
+  set_tests_properties(deb_package.upstream_changelog_found PROPERTIES TIMEOUT 60)
+endif()
+
 # The source archive's name: the version alone at the release commit only,
 # the commit's date and id elsewhere, the same bytes from every clone.
 find_program(GIT_PROGRAM git)
