@@ -20,7 +20,7 @@
 #                       repository's HEAD log), for CMAKE_CONFIGURE_DEPENDS
 #
 # The release commit of VERSION is the one the tag vVERSION names (the
-# guide's Releases: a release sets its version and NEWS entry in one commit
+# guide's Releases: a release sets its version and CHANGES entry in one commit
 # and tags it). The facts are the commit's id, its date and its description
 # against the release tags (git describe, exact at a tagged commit): the
 # format in the file tree_commit beside this one. They are read
