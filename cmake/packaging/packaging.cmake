@@ -124,9 +124,10 @@ if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DPKG_SHLIBDEP
 endif()
 
 # Upstream's changelog, CHANGES, is the one a maintainer's plain
-# dh_installchangelogs finds (it looks for changelog, changes or history).
+# dh_installchangelogs finds (it looks for changelog, changes or history):
+# a check of the sources, made by the native build alone.
 find_program(DH_INSTALLCHANGELOGS_PROGRAM dh_installchangelogs)
-if(NOT WIN32 AND MATRIX_SUM_TESTS AND DH_INSTALLCHANGELOGS_PROGRAM)
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND MATRIX_SUM_TESTS AND DH_INSTALLCHANGELOGS_PROGRAM)
   add_test(NAME deb_package.upstream_changelog_found
     COMMAND ${CMAKE_COMMAND} -DDH=${DH_INSTALLCHANGELOGS_PROGRAM} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
       -DCHANGELOG_FILE=${PROJECT_SOURCE_DIR}/CHANGES -DWORK_DIR=${CMAKE_BINARY_DIR}/upstream_changelog_check
