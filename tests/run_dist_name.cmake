@@ -41,9 +41,11 @@ function(commit date)
   set(commit "${git_output}" PARENT_SCOPE)
 endfunction()
 
-# The project's own stamp and the attribute that has git archive fill it in.
+# The project's stamp, as a work tree holds it (the project's own may have
+# been filled in, when it is itself an export), and the attribute that has
+# git archive fill it in.
 git(init -q ${repository})
-file(COPY ${project_dir}/cmake/build/tree_commit DESTINATION ${repository}/cmake/build)
+file(WRITE ${repository}/cmake/build/tree_commit "$Format:${MATRIX_SUM_TREE_COMMIT_FORMAT}$\n")
 file(COPY ${project_dir}/.gitattributes DESTINATION ${repository})
 file(WRITE ${repository}/README "before the release\n")
 commit("2026-12-19T10:00:00")

@@ -34,14 +34,23 @@
 #   - otherwise from nothing: a copy of unknown origin, VERSION+unknown.
 # The date and the id come from the commit, never from the clock, so every
 # build of one commit, from a clone or from its archive, agrees.
+#
+# The format is written twice, here and in tree_commit, whose own text git
+# archive replaces; the two must agree, which a work tree's stamp shows.
+set(MATRIX_SUM_TREE_COMMIT_FORMAT "%H %ct %(describe:tags,match=v[0-9]*,abbrev=40)")
+
 function(matrix_sum_tree_version source_dir version prefix)
   set(stamp_file ${source_dir}/cmake/build/tree_commit)
+  set(format "${MATRIX_SUM_TREE_COMMIT_FORMAT}")
   file(READ ${stamp_file} stamp)
   string(STRIP "${stamp}" stamp)
   set(from nothing)
   set(watch "")
-  if(stamp MATCHES "^\\$Format:(.*)\\$$")
-    set(format "${CMAKE_MATCH_1}")
+  if(stamp MATCHES "^\\$Format:")
+    if(NOT stamp STREQUAL "$Format:${format}$")
+      message(FATAL_ERROR "${stamp_file} holds '${stamp}', not the format of "
+                          "tree_version.cmake, '$Format:${format}$'")
+    endif()
     find_program(MATRIX_SUM_GIT git)
     mark_as_advanced(MATRIX_SUM_GIT)
     if(MATRIX_SUM_GIT AND EXISTS ${source_dir}/.git)
