@@ -6,7 +6,7 @@
 enable_language(RC)
 
 # The version the resource and the manifest tell (CMakeLists.txt).
-set(MATRIX_SUM_RC_VERSION "${MATRIX_SUM_ARTEFACT_VERSION}")
+set(MATRIX_SUM_RC_VERSION "${MATRIX_SUM_VERSION_STRING}")
 
 # Windows keeps a version as four 16-bit numbers: those of the version's
 # MAJOR.MINOR.PATCH, and 0. A tree after a release has its release's numbers

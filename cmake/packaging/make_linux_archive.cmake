@@ -53,4 +53,12 @@ execute_process(COMMAND ${TAR} --format=gnu --sort=name --mtime=@${EPOCH} --owne
 execute_process(COMMAND ${GZIP} -9 -n -c ${stage}/${NAME}.tar OUTPUT_FILE ${archive}
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage})
+# The record that the dist target asks of every package it lists in
+# SHA256SUMS: made from this commit, and these bytes.
+include(${CMAKE_CURRENT_LIST_DIR}/package_record.cmake)
+if(COMMIT STREQUAL "")
+  set(COMMIT unknown)
+endif()
+matrix_sum_package_record(${archive} ${COMMIT} record)
+file(WRITE ${archive}.provenance "${record}")
 message(STATUS "${archive}")

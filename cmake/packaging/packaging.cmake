@@ -1,8 +1,10 @@
 # Packages, made by `cpack` through the package presets: a Debian package
 # from the Linux build, a ZIP archive holding matrix_sum.exe, README.txt and
-# LICENSE.txt from the Windows build. Both take their version from project()
-# and their maintainer from MATRIX_SUM_MAINTAINER (doc/CMakeLists.txt).
+# LICENSE.txt from the Windows build. Both carry this tree's version,
+# MATRIX_SUM_VERSION_STRING (CMakeLists.txt), and their maintainer is
+# MATRIX_SUM_MAINTAINER (doc/CMakeLists.txt).
 set(CPACK_PACKAGE_NAME matrix_sum)
+set(CPACK_PACKAGE_VERSION "${MATRIX_SUM_VERSION_STRING}")
 set(CPACK_PACKAGE_VENDOR "matrix_sum developers")
 set(CPACK_PACKAGE_CONTACT "${MATRIX_SUM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -23,17 +25,25 @@ matrix_sum_changelog_date(${PROJECT_BINARY_DIR}/doc/changelog CPACK_MATRIX_SUM_S
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
+# The commit each package is made from, in the record written beside it
+# (reproducible_packages.cmake), which the dist target reads.
+set(CPACK_MATRIX_SUM_COMMIT "${MATRIX_SUM_TREE_COMMIT}")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "matrix_sum-${PROJECT_VERSION}-windows-x86_64")
+  set(CPACK_PACKAGE_FILE_NAME "matrix_sum-${MATRIX_SUM_VERSION_STRING}-windows-x86_64")
+  # Its files at its top: Explorer's Extract All proposes a folder of the
+  # ZIP's name and unpacks into it, so a folder of that name inside would
+  # put the program one level below where both READMEs look for it.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   # Info-ZIP makes the archive again (reproducible_packages.cmake).
   find_program(ZIP_PROGRAM zip REQUIRED)
   set(CPACK_MATRIX_SUM_ZIP ${ZIP_PROGRAM})
 else()
   set(CPACK_GENERATOR DEB)
-  # A Debian package name may not contain "_", so the package is matrix-sum;
-  # the file keeps the program's name: matrix_sum_<version>_<architecture>.deb.
+  # A Debian package name may not contain "_", so the package is matrix-sum,
+  # and its file is named as Debian names it (dpkg-name):
+  # matrix-sum_<version>_<architecture>.deb.
   set(CPACK_DEBIAN_PACKAGE_NAME matrix-sum)
   find_program(DPKG_PROGRAM dpkg)
   if(CMAKE_CROSSCOMPILING)
@@ -46,7 +56,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   endif()
   set(CPACK_DEBIAN_FILE_NAME
-      "matrix_sum_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+      "matrix-sum_${MATRIX_SUM_VERSION_STRING}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MATRIX_SUM_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -69,7 +79,7 @@ include(CPack)
 
 # The source archive, matrix_sum-<version>.tar.gz at the release commit
 # (matrix_sum-<version>+git<date>.<commit>.tar.gz elsewhere), and SHA256SUMS
-# over it and this version's packages (dist.cmake): in a preset's build
+# over it and the packages its commit made (dist.cmake): in a preset's build
 # folder, those of every preset build folder beside it (build/*/), where
 # the package presets write them; elsewhere, this build's own.
 get_filename_component(build_root ${CMAKE_BINARY_DIR} DIRECTORY)

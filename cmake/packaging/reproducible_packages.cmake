@@ -7,7 +7,8 @@
 #   modes the umask leaves. The files are installed with modes of their own.
 # - Once the package is made (CPACK_POST_BUILD_SCRIPTS, which alone set
 #   CPACK_PACKAGE_FILES):
-#   - The ZIP is made again from the same staged files with Info-ZIP.
+#   - The ZIP is made again from the same staged files with Info-ZIP, at
+#     its top (no folder of the ZIP's name: packaging.cmake says why).
 #     cpack's own archive lists its members in the order the file system
 #     gives them and records their owner and a time converted to the local
 #     time zone; this one lists them by name, dates every member
@@ -15,24 +16,30 @@
 #   - The Debian package's three members (debian-binary, control and data)
 #     get the mode dpkg-deb gives them, 100644: cpack writes the one their
 #     files had, which depends on the umask.
+#   - Beside each package in the folder cpack writes it to, NAME.provenance
+#     records the commit it was made from and its SHA-256, once its bytes
+#     are final: the dist target lists in SHA256SUMS only packages so
+#     recorded for the commit it archives (dist.cmake).
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   message(FATAL_ERROR "reproducible_packages.cmake: SOURCE_DATE_EPOCH is not set")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/package_record.cmake)
 
+# The staged files, at the archive's top (no folder of the archive's name:
+# Explorer's Extract All makes that one, packaging.cmake).
 function(remake_zip archive)
-  set(top ${CPACK_PACKAGE_FILE_NAME})
-  file(GLOB_RECURSE members LIST_DIRECTORIES false RELATIVE ${CPACK_TOPLEVEL_DIRECTORY}
-       ${CPACK_TOPLEVEL_DIRECTORY}/${top}/*)
+  set(staged ${CPACK_TEMPORARY_DIRECTORY})
+  file(GLOB_RECURSE members LIST_DIRECTORIES false RELATIVE ${staged} ${staged}/*)
   if(members STREQUAL "")
-    message(FATAL_ERROR "nothing staged under ${CPACK_TOPLEVEL_DIRECTORY}/${top}")
+    message(FATAL_ERROR "nothing staged under ${staged}")
   endif()
   list(SORT members)
   execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${members}
-                  WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
+                  WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE ${archive})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
                           ${CPACK_MATRIX_SUM_ZIP} -X -D -q -9 ${archive} ${members}
-                  WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
+                  WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 # An ar archive: "!<arch>\n", then each member's 60-byte header (the mode,
@@ -85,4 +92,10 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   elseif(package MATCHES "\\.deb$")
     set_ar_member_modes(${package})
   endif()
+  if(CPACK_MATRIX_SUM_COMMIT STREQUAL "")
+    set(CPACK_MATRIX_SUM_COMMIT unknown)
+  endif()
+  matrix_sum_package_record(${package} ${CPACK_MATRIX_SUM_COMMIT} record)
+  get_filename_component(name ${package} NAME)
+  file(WRITE ${CPACK_PACKAGE_DIRECTORY}/${name}.provenance "${record}")
 endforeach()

@@ -12,7 +12,10 @@
 # from CMake, each of which it finds without the hiding where the machine
 # has it (VISIBLE lists those it must find). Then the program the command
 # starts is given the sample session's answers (check_readme_sample.cmake),
-# and must show the sample.
+# and must show the sample. Last, the README's installation of that build,
+# "cmake --install <its build folder> --prefix PREFIX", run as it is written
+# there (under the same hiding) with a scratch prefix, must put the program
+# and both manual pages in the prefix.
 #
 # CMAKE: cmake; NINJA: ninja; GXX: g++; GZIP: gzip. BUILD_DIR, the build
 # running this check, is not copied when it lies in SOURCE_DIR.
@@ -140,4 +143,28 @@ execute_process(COMMAND ${CMAKE} -DPROGRAM=${program} -DREADME=${copy}/README.md
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the program built by '${first_command}' does not show the sample session")
+endif()
+
+# The README's installation of the first command's build.
+file(RELATIVE_PATH program_build ${copy} ${program})
+get_filename_component(program_build ${program_build} DIRECTORY)
+string(REPLACE "." "\\." build_pattern "${program_build}")
+if(NOT readme MATCHES "`(cmake --install ${build_pattern} --prefix PREFIX)`")
+  message(FATAL_ERROR "README.md gives no 'cmake --install ${program_build} --prefix PREFIX' "
+                      "for the first command's build")
+endif()
+set(prefix ${WORK_DIR}/prefix)
+string(REPLACE "PREFIX" "${prefix}" install_command "${CMAKE_MATCH_1}")
+separate_arguments(install_command UNIX_COMMAND "${install_command}")
+execute_process(COMMAND ${hidden} ${install_command} WORKING_DIRECTORY ${copy}
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "'${CMAKE_MATCH_1}' fails after '${first_command}':\n${log}")
+endif()
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+list(SORT installed)
+set(expected bin/matrix_sum share/man/es/man1/matrix_sum.1.gz share/man/man1/matrix_sum.1.gz)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "after '${first_command}', the README's installation puts '${installed}' "
+                      "in the prefix, not '${expected}'")
 endif()

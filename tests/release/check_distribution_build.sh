@@ -90,7 +90,7 @@ echo "check_distribution_build: installed $(wc -l <<<"$installed") files, as exp
 
 # The Debian package's own files, which the installation left out, are
 # the component "debian" (what cpack's package adds): the copyright file
-# keeps upstream's contact, and the changelog, made from NEWS, is signed by
+# keeps upstream's contact, and the changelog, made from CHANGES, is signed by
 # the maintainer set.
 debian_component=$scratch/debian-component
 DESTDIR=$debian_component cmake --install "$build_dir" --component debian >>"$scratch/install.log" 2>&1 ||

@@ -10,13 +10,15 @@
 # 1. a clone;
 # 2. a clone owned by another user than the one who builds (when run as
 #    root; git refuses to read such a repository, "dubious ownership"), so
-#    nothing in the build may ask git;
+#    that the build must still read its own commit there;
 # 3. a `git archive` export of the commit, unpacked inside another git work
-#    tree whose last commit is of 2001, so that nothing may take its dates
-#    from the repository around the sources.
+#    tree whose last commit is of 2001, so that nothing may take its commit
+#    or dates from the repository around the sources: the export knows its
+#    commit from the stamp git archive fills in (cmake/build/tree_commit).
 #
 # Then the packages' dates: every member of the first build's Debian
-# package and ZIP is dated as the changelog's newest entry, and with
+# package and ZIP is dated as the package's changelog's newest entry (the
+# commit's own, at a commit that is not a release), and with
 # SOURCE_DATE_EPOCH in the environment, which wins, as that. The copies are
 # built without their test suites, and removed when the check passes.
 #
@@ -92,7 +94,7 @@ git -C "$repository" archive --format=tar "$commit" | tar -x -C "$third"
 sleep 2
 build "$third" XYZ+9 0022
 
-artefacts=(build/default/matrix_sum "build/default/matrix_sum_*.deb"
+artefacts=(build/default/matrix_sum "build/default/matrix-sum_*.deb"
     build/windows/matrix_sum.exe "build/windows/matrix_sum-*-windows-x86_64.zip"
     "build/linux-static/matrix_sum-*-linux-x86_64.tar.gz"
     "build/arm64-static/matrix_sum-*-linux-aarch64.tar.gz")
@@ -144,7 +146,7 @@ cmp "${archives[0]}" "${other_archives[0]}" || fail "the dist archives of two cl
 # published side by side.
 published=$scratch/published
 mkdir -p "$published"
-cp "${archives[0]}" "$first"/build/default/SHA256SUMS "$first"/build/default/matrix_sum_*.deb \
+cp "${archives[0]}" "$first"/build/default/SHA256SUMS "$first"/build/default/matrix-sum_*.deb \
     "$first"/build/windows/matrix_sum-*-windows-x86_64.zip \
     "$first"/build/{linux,arm64}-static/matrix_sum-*-linux-*.tar.gz "$published"
 [[ $(wc -l <"$published/SHA256SUMS") == 5 ]] ||
@@ -164,11 +166,13 @@ deb_dates() {
     done
 }
 
-# NEWS's newest entry, read by GNU date rather than by the build.
-changelog_date=$(sed -n '1s/^matrix_sum [^ ]* (\(.*\))$/\1/p' "$first/NEWS")
-[[ -n $changelog_date ]] || fail "no date found in the newest entry of NEWS"
+# The package's changelog's newest entry, read by GNU date rather than by
+# the build.
+debs=("$first"/build/default/matrix-sum_*.deb)
+changelog_date=$(dpkg-deb --fsys-tarfile "${debs[0]}" | tar -xO ./usr/share/doc/matrix-sum/changelog.gz |
+    zcat | sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -n 1)
+[[ -n $changelog_date ]] || fail "no date found in the newest entry of the package's changelog"
 changelog_epoch=$(date -u -d "$changelog_date" +%s)
-debs=("$first"/build/default/matrix_sum_*.deb)
 dates=$(deb_dates "${debs[0]}")
 [[ $dates == "$changelog_epoch" ]] ||
     fail "the package's members are dated $(tr '\n' ' ' <<<"$dates"), not $changelog_epoch ($changelog_date)"
@@ -184,7 +188,7 @@ chosen=1000000000
 (cd "$first" && SOURCE_DATE_EPOCH=$chosen cpack --config build/default/CPackConfig.cmake \
     -B "$first/build/chosen-date") >"$first.chosen-date.log" 2>&1 ||
     fail "cpack with SOURCE_DATE_EPOCH=$chosen failed (see $first.chosen-date.log)"
-debs=("$first"/build/chosen-date/matrix_sum_*.deb)
+debs=("$first"/build/chosen-date/matrix-sum_*.deb)
 dates=$(deb_dates "${debs[0]}")
 [[ $dates == "$chosen" ]] ||
     fail "with SOURCE_DATE_EPOCH=$chosen the package's members are dated $(tr '\n' ' ' <<<"$dates")"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Checks the Windows ZIP as a user would get it: unpacks it into a scratch
-# folder and checks that it holds exactly one folder, named after the
-# archive, with LICENSE.txt, README.txt and matrix_sum.exe in that order;
-# that both text files are plain ASCII with Windows line ends (CR LF, and no
-# lone CR or LF); that LICENSE.txt is LICENSE; that README.txt names the
-# folder it is in; and that matrix_sum.exe is a Windows image.
+# Checks the Windows ZIP as a user would get it: that it holds LICENSE.txt,
+# README.txt and matrix_sum.exe at its top, in that order; then unpacks it
+# as Explorer's Extract All does, into a folder named after the archive
+# (`unzip -d NAME`), and checks that the program is right inside it; that
+# both text files are plain ASCII with Windows line ends (CR LF, and no lone
+# CR or LF), README.txt's lines within 80 columns; that LICENSE.txt is
+# LICENSE; that README.txt's commands go to that folder and start the
+# program there; and that matrix_sum.exe is a Windows image.
 #
 # usage: check_windows_zip.sh LICENSE ZIP
 #        check_windows_zip.sh LICENSE --cpack CPACK CONFIG DIR
@@ -33,13 +35,16 @@ trap 'rm -rf "$scratch"' EXIT
 
 top=$(basename "$zip" .zip)
 members=$(unzip -Z1 "$zip")
-expected=$(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/matrix_sum.exe")
+expected=$(printf '%s\n' LICENSE.txt README.txt matrix_sum.exe)
 [[ $members == "$expected" ]] ||
     fail "$zip holds"$'\n'"$members"$'\n'"instead of"$'\n'"$expected"
-unzip -q "$zip" -d "$scratch" || fail "$zip does not unpack"
+# Extract All: Downloads\NAME.zip into Downloads\NAME.
+downloads=$scratch/Downloads
+mkdir -p "$downloads"
+unzip -q "$zip" -d "$downloads/$top" || fail "$zip does not unpack"
 
 for name in LICENSE.txt README.txt; do
-    file=$scratch/$top/$name
+    file=$downloads/$top/$name
     [[ -s $file ]] || fail "$name is empty"
     LC_ALL=C grep -q -P '[^\x00-\x7f]' "$file" && fail "$name is not plain ASCII"
     # As many LFs as CRs as lines ending in CR LF, and the last line ends too.
@@ -52,9 +57,24 @@ for name in LICENSE.txt README.txt; do
         fail "$name does not end in CR LF"
 done
 
-tr -d '\r' <"$scratch/$top/LICENSE.txt" | cmp -s - "$licence" ||
+readme=$downloads/$top/README.txt
+tr -d '\r' <"$downloads/$top/LICENSE.txt" | cmp -s - "$licence" ||
     fail "LICENSE.txt is not $licence with Windows line ends"
-grep -qF "$top" "$scratch/$top/README.txt" || fail "README.txt does not name its folder $top"
-[[ $(head -c 2 "$scratch/$top/matrix_sum.exe") == MZ ]] || fail "matrix_sum.exe is no Windows image"
+long_lines=$(tr -d '\r' <"$readme" | awk 'length > 80 {print NR ": " $0}')
+[[ -z $long_lines ]] || fail "README.txt has lines over 80 columns:"$'\n'"$long_lines"
+# README.txt's commands, each "cd FOLDER" from the user's folder, then the
+# program: followed here, with %USERPROFILE% the scratch folder.
+folder=$scratch
+while read -r command; do
+    case $command in
+    'cd %USERPROFILE%'*) folder=$scratch${command#cd %USERPROFILE%} ;;
+    cd\ *) folder=$folder\\${command#cd } ;;
+    matrix_sum.exe*) break ;;
+    esac
+done < <(tr -d '\r' <"$readme" | sed -n 's/^ \{4,\}\(cd .*\|matrix_sum\.exe.*\)$/\1/p')
+folder=${folder//\\//}
+[[ $folder == "$downloads/$top" && -f $folder/matrix_sum.exe ]] ||
+    fail "README.txt's cd commands go to ${folder#"$scratch"}, where Extract All puts no matrix_sum.exe"
+[[ $(head -c 2 "$downloads/$top/matrix_sum.exe") == MZ ]] || fail "matrix_sum.exe is no Windows image"
 
 echo "check_windows_zip: $zip passed"
