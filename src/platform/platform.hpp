@@ -45,11 +45,12 @@ void prepare_console();
 // files, pipes, every POSIX system) it writes nothing and returns at once.
 void hold_console_window(std::string_view closing_text);
 
-// Called at the very end, after hold_console_window, on every path but an
-// interrupt: puts back the console's settings that prepare_console changed
-// (on Windows the input and output code pages and the input mode), so that
-// what runs on the console next finds it as this program did. The clear is
-// not undone.
+// Called at the very end, after hold_console_window: puts back the
+// console's settings that prepare_console changed (on Windows the input and
+// output code pages and the input mode), so that what runs on the console
+// next finds it as this program did. On Windows, Ctrl+C, Ctrl+Break and
+// the closing of the window put them back too, before the system ends the
+// program as ever, with nothing more written. The clear is not undone.
 void restore_console();
 
 // The writer for standard output: it hands the text to the console as text
