@@ -8,6 +8,7 @@
 // 65001 may get a NUL byte for every character outside ASCII.
 #include "platform/windows/windows_console.hpp"
 
+#include <atomic>
 #include <clocale>
 
 #include "platform/platform.hpp"
@@ -30,6 +31,10 @@ console_settings settings_at_start{};
 // while the main thread may be anywhere, never puts back half-noted
 // settings or puts them back before the main thread has changed them.
 SRWLOCK settings_lock = SRWLOCK_INIT;
+
+// Whether a control event has reached the program: told to the reader, for
+// which an empty read is then no end of the input.
+std::atomic<bool> control_event_seen{false};
 
 void put_back_settings() {
     if (settings_at_start.input_code_page != 0) {
@@ -54,6 +59,7 @@ void put_back_settings() {
 // Once the handler is installed only putting back changes the settings.
 // (Microsoft's SetConsoleCtrlHandler and HandlerRoutine pages.)
 BOOL WINAPI put_back_on_control_event(DWORD /*event*/) {
+    control_event_seen.store(true);
     AcquireSRWLockExclusive(&settings_lock);
     put_back_settings();
     ReleaseSRWLockExclusive(&settings_lock);
@@ -105,6 +111,10 @@ void clear_console(HANDLE console) {
 }
 
 }  // namespace
+
+bool control_event_reached() {
+    return control_event_seen.load();
+}
 
 void prepare_console() {
     // First, while nothing but what started the program can be on the
