@@ -1,5 +1,5 @@
-// Windows: the console's state for the run. prepare_console notes whether
-// the console is the program's own (console_window.cpp), makes the code
+// Windows: the console's state for the run. prepare_console notes where the
+// standard handles are, for the hold at the end (console_window.cpp), makes the code
 // pages UTF-8 (65001) and typed input a line at a time, and clears the
 // screen; restore_console, and a console control handler on Ctrl+C,
 // Ctrl+Break and the closing of the window, put back the code pages and the
@@ -117,9 +117,7 @@ bool control_event_reached() {
 }
 
 void prepare_console() {
-    // First, while nothing but what started the program can be on the
-    // console.
-    note_console_of_its_own();
+    note_standard_handles();
 
     // msvcrt refuses this locale name and stays in the "C" locale; runtimes
     // that take it convert text as UTF-8. Either way the program goes on.

@@ -18,9 +18,9 @@ inline bool is_console(HANDLE handle) {
     return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Whether the console was opened for this program alone; looked at once, at
-// start, before anything else (console_window.cpp).
-void note_console_of_its_own();
+// Where standard input and output are at start, which the hold needs at
+// the end (console_window.cpp).
+void note_standard_handles();
 
 // Whether Ctrl+C, Ctrl+Break or the closing of the window has reached the
 // program; the console control handler notes it (console_state.cpp).
