@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <clocale>
+#include <string_view>
 
 #include "platform/platform.hpp"
+#include "platform/windows/os_free/scroll_back_erase.hpp"
 
 namespace {
 
@@ -90,13 +92,41 @@ void set_console_for_run() {
     ReleaseSRWLockExclusive(&settings_lock);
 }
 
-// The screen cleared through the console's own interface, as the system's
-// own clear command does: blanks in the current colours over the whole
-// screen buffer, then the cursor to the top left. Every console takes this,
-// one that takes control sequences too. The reverse is not true: a console
-// may accept ENABLE_VIRTUAL_TERMINAL_PROCESSING and still show the sequences
-// as text (Wine's console window does), so none is written. No command
-// processor is run.
+// On a pseudo console, the erase of the terminal's scroll-back
+// (os_free/scroll_back_erase.hpp), written with terminal sequences taken for
+// that one write and the output mode put back at once. The lock keeps a
+// Ctrl+C meanwhile from ending the program before the mode is back.
+void erase_terminal_scroll_back(HANDLE console) {
+    scroll_back_facts facts;
+    char16_t class_name[class_name_room];
+    facts.window_class = look_at_console_window(GetConsoleWindow(), class_name).window_class;
+    DWORD mode = 0;
+    if (!scroll_back_erase_may_apply(facts) || GetConsoleMode(console, &mode) == 0) {
+        return;
+    }
+    AcquireSRWLockExclusive(&settings_lock);
+    facts.terminal_sequences_taken =
+        SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (scroll_back_erase_wanted(facts)) {
+        constexpr std::wstring_view erase_scroll_back = L"\x1b[3J";
+        DWORD written = 0;
+        WriteConsoleW(console, erase_scroll_back.data(),
+                      static_cast<DWORD>(erase_scroll_back.size()), &written, nullptr);
+    }
+    if (facts.terminal_sequences_taken) {
+        SetConsoleMode(console, mode);
+    }
+    ReleaseSRWLockExclusive(&settings_lock);
+}
+
+// The screen cleared through the console's own interface: blanks in the
+// current colours over the whole screen buffer, then the cursor to the top
+// left. Every console takes this, one that takes control sequences too. The
+// reverse is not true: a console may accept ENABLE_VIRTUAL_TERMINAL_PROCESSING
+// and still show the sequences as text (Wine's console window does), so
+// none is written but the erase of a pseudo console's scroll-back, which
+// its terminal keeps apart from the screen buffer. No command processor is
+// run.
 void clear_console(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console, &info) == 0) {
@@ -107,6 +137,7 @@ void clear_console(HANDLE console) {
     DWORD cells_filled = 0;
     FillConsoleOutputCharacterW(console, L' ', cells, origin, &cells_filled);
     FillConsoleOutputAttribute(console, info.wAttributes, cells, origin, &cells_filled);
+    erase_terminal_scroll_back(console);
     SetConsoleCursorPosition(console, origin);
 }
 
