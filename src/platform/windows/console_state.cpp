@@ -1,7 +1,7 @@
 // Windows: the console's state for the run. prepare_console notes where the
-// standard handles are, for the hold at the end (console_window.cpp), makes the code
-// pages UTF-8 (65001) and typed input a line at a time, and clears the
-// screen; restore_console, and a console control handler on Ctrl+C,
+// standard handles are, for the hold at the end (console_window.cpp), makes
+// the code pages UTF-8 (65001) and typed input a line at a time, and clears
+// the screen; restore_console, and a console control handler on Ctrl+C,
 // Ctrl+Break and the closing of the window, put back the code pages and the
 // input mode found at start. The console is shared with what runs in it
 // after the program, and a program that reads it with ReadFile in code page
@@ -31,7 +31,8 @@ console_settings settings_at_start{};
 // Held while the settings are noted and changed, and while they are put
 // back: so that the control handler, which runs on a thread of its own
 // while the main thread may be anywhere, never puts back half-noted
-// settings or puts them back before the main thread has changed them.
+// settings, or puts them back before the main thread has changed them or
+// while the output mode is changed for the clear.
 SRWLOCK settings_lock = SRWLOCK_INIT;
 
 // Whether a control event has reached the program: told to the reader, for
@@ -52,13 +53,14 @@ void put_back_settings() {
 
 // Ctrl+C, Ctrl+Break, the window closed: the console is put back, then
 // FALSE passes the event on to the next handler, in the end the system's
-// own, which ends the process as it would without this one (ExitProcess,
-// status STATUS_CONTROL_C_EXIT); after CTRL_CLOSE_EVENT the system ends the
-// process anyway within seconds. Nothing is written. The handler runs on a
-// thread of its own, made for it, while the main thread may be writing,
-// reading or putting back itself: putting back sets the values noted at
-// start, so it may run twice, in either order, and leave the same console.
-// Once the handler is installed only putting back changes the settings.
+// own, which ends the process as it would without this one (ExitProcess;
+// on Windows with status STATUS_CONTROL_C_EXIT, under Wine 0); after
+// CTRL_CLOSE_EVENT the system ends the process anyway within seconds.
+// Nothing is written. The handler runs on a thread of its own, made for
+// it, while the main thread may be writing, reading or putting back
+// itself. The settings change only under the lock, and once set for the
+// run they are only ever put back, to the values noted at start: so
+// putting back may run twice, in either order, and leave the same console.
 // (Microsoft's SetConsoleCtrlHandler and HandlerRoutine pages.)
 BOOL WINAPI put_back_on_control_event(DWORD /*event*/) {
     control_event_seen.store(true);
