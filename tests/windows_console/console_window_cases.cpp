@@ -26,12 +26,19 @@
 // - a console of its own: the program started with CREATE_NEW_CONSOLE, as
 //   Explorer starts it. After the sum it is still running and its window
 //   shows the closing line; Enter then ends it with the run's status.
+// - a launcher that left: this program, run as a launcher
+//   (console_window_check --launch PROGRAM) on a console of its own,
+//   starts the program on that console and leaves once the program has
+//   written, so that the program saw two processes at start and is alone
+//   by the end. The window is held as above.
 //
 // The answers are typed as key events (WriteConsoleInputW). The program
-// looks at start whether other processes share its console, and this one
-// would be one of them: so it attaches to the program's own console only
-// once the program's window shows that it has written. Every wait has a
-// limit (the harness, console_window_harness.hpp, starts, types, waits
+// looks, once the sum is shown, whether other processes share its console,
+// and this one would be one of them: so it attaches to the program's own
+// console only once the program's window shows that it has written, leaves
+// it before the last Enter, which it gives through the window, and
+// attaches again once the window's caret stands after the closing line.
+// Every wait has a limit (the harness, console_window_harness.hpp, starts, types, waits
 // and reads). What was found, and the rows of each window that was not as
 // it should be, go to REPORT (UTF-8), which ends with "passed" or "failed";
 // the exit status is 0 or 1 likewise.
@@ -308,8 +315,9 @@ void raw_console_case(const std::wstring& program, case_report& report) {
     SetConsoleOutputCP(output_cp_found);
 }
 
-void console_of_its_own_case(const std::wstring& program, case_report& report) {
-    started_program started = start_on_its_own_console(program);
+// A 2×2 run typed on a console that the program is to hold: the closing
+// line after the sum, the program waiting, Enter ending it with status 0.
+void held_run(started_program& started, case_report& report) {
     if (started.process == nullptr) {
         report.findings.push_back(started.failure);
         return;
@@ -318,7 +326,10 @@ void console_of_its_own_case(const std::wstring& program, case_report& report) {
     for (const typed_answer& cell : cells_of_2x2()) {
         answers.push_back(cell);
     }
-    if (!type_answers(started, answers, report)) {
+    const typed_answer last = answers.back();
+    answers.pop_back();
+    if (!type_answers(started, answers, report) ||
+        !finish_from_outside(started, last, closing_line, report)) {
         TerminateProcess(started.process, 255);
     } else if (!wait_for_row(started, closing_line)) {
         report.findings.push_back(
@@ -346,6 +357,16 @@ void console_of_its_own_case(const std::wstring& program, case_report& report) {
     close_program(started);
 }
 
+void console_of_its_own_case(const std::wstring& program, case_report& report) {
+    started_program started = start_on_its_own_console(program);
+    held_run(started, report);
+}
+
+void launcher_that_left_case(const std::wstring& program, case_report& report) {
+    started_program started = start_on_a_launchers_console(program);
+    held_run(started, report);
+}
+
 }  // namespace
 
 // The entry point of -municode programs, which the C runtime declares for
@@ -353,6 +374,9 @@ void console_of_its_own_case(const std::wstring& program, case_report& report) {
 int wmain(int argc, wchar_t** argv);
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"--launch") {
+        return launch_and_leave(argv[2]);
+    }
     if (argc != 5) {
         (void)std::fputs("usage: console_window_check PROGRAM CASE README REPORT\n", stderr);
         return 2;
@@ -378,6 +402,8 @@ int wmain(int argc, wchar_t** argv) {
         raw_console_case(program, reports.back());
         reports.push_back({L"a console of its own", {}, {}});
         console_of_its_own_case(program, reports.back());
+        reports.push_back({L"a launcher that left", {}, {}});
+        launcher_that_left_case(program, reports.back());
     }
     if (!write_report(argv[4], reports)) {
         return 2;

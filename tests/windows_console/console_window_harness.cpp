@@ -171,9 +171,10 @@ HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherited) {
 
 namespace {
 
-started_program start_process(const std::wstring& program, DWORD flags, STARTUPINFOW& startup) {
+started_program start_process(const std::wstring& program, DWORD flags, STARTUPINFOW& startup,
+                              const std::wstring& arguments = {}) {
     PROCESS_INFORMATION process{};
-    std::wstring command_line = L"\"" + program + L"\"";
+    std::wstring command_line = L"\"" + program + L"\"" + arguments;
     if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
                        (startup.dwFlags & STARTF_USESTDHANDLES) != 0 ? TRUE : FALSE, flags, nullptr,
                        nullptr, &startup, &process) == 0) {
@@ -243,6 +244,38 @@ bool caret_has_moved(HWND window) {
            thread.hwndCaret != nullptr && (thread.rcCaret.left != 0 || thread.rcCaret.top != 0);
 }
 
+// Where the caret of `window` stands, in the window's pixels; false when
+// the window has no caret.
+bool caret_of(HWND window, POINT& caret) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) == 0 ||
+        thread.hwndCaret == nullptr) {
+        return false;
+    }
+    caret = POINT{thread.rcCaret.left, thread.rcCaret.top};
+    return true;
+}
+
+// This program's console attached to `started`'s, and that console opened;
+// otherwise the program stopped and the failure noted.
+void attach_to_program(started_program& started, DWORD id) {
+    if (AttachConsole(id) == 0) {
+        started.failure = L"this program cannot attach to the program's console (AttachConsole)";
+    } else {
+        started.input = open_console(L"CONIN$", nullptr);
+        started.output = open_console(L"CONOUT$", nullptr);
+        if (started.input != nullptr && started.output != nullptr) {
+            return;
+        }
+        started.failure = L"the program's console cannot be opened (CONIN$, CONOUT$)";
+    }
+    TerminateProcess(started.process, 255);
+    const std::wstring failure = started.failure;
+    close_program(started);
+    started.failure = failure;
+}
+
 }  // namespace
 
 started_program start_on_its_own_console(const std::wstring& program) {
@@ -266,20 +299,70 @@ started_program start_on_its_own_console(const std::wstring& program) {
     if (!written) {
         started.failure = L"the program wrote nothing on a window of its own within " +
                           std::to_wstring(wait_limit_ms / 1000) + L" s";
-    } else if (FreeConsole() == 0 || AttachConsole(GetProcessId(started.process)) == 0) {
-        started.failure = L"this program cannot attach to the program's console (AttachConsole)";
-    } else {
-        started.input = open_console(L"CONIN$", nullptr);
-        started.output = open_console(L"CONOUT$", nullptr);
-        if (started.input != nullptr && started.output != nullptr) {
-            return started;
-        }
-        started.failure = L"the program's console cannot be opened (CONIN$, CONOUT$)";
+        TerminateProcess(started.process, 255);
+        close_program(started);
+        return started;
     }
-    TerminateProcess(started.process, 255);
-    const std::wstring failure = started.failure;
-    close_program(started);
-    started.failure = failure;
+    FreeConsole();
+    attach_to_program(started, GetProcessId(started.process));
+    return started;
+}
+
+int launch_and_leave(const std::wstring& program) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const started_program started = start_process(program, 0, startup);
+    if (started.process == nullptr) {
+        return 0;
+    }
+    bool written = false;
+    for (DWORD waited = 0; !written && waited < wait_limit_ms; waited += look_interval_ms) {
+        written = caret_has_moved(GetConsoleWindow());
+        if (!written && WaitForSingleObject(started.process, look_interval_ms) == WAIT_OBJECT_0) {
+            break;
+        }
+    }
+    const DWORD id = GetProcessId(started.process);
+    CloseHandle(started.process);
+    return written ? static_cast<int>(id) : 0;
+}
+
+started_program start_on_a_launchers_console(const std::wstring& program) {
+    wchar_t self[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USECOUNTCHARS;
+    startup.dwXCountChars = static_cast<DWORD>(window_size.X);
+    startup.dwYCountChars = static_cast<DWORD>(window_size.Y);
+    started_program started{nullptr, nullptr, nullptr, {}};
+    if (length == 0 || length > MAX_PATH) {
+        started.failure = L"this program's own name is unknown (GetModuleFileNameW)";
+        return started;
+    }
+    const started_program launcher = start_process(std::wstring(self, length), CREATE_NEW_CONSOLE,
+                                                   startup, L" --launch \"" + program + L"\"");
+    if (launcher.process == nullptr) {
+        started.failure = launcher.failure;
+        return started;
+    }
+    DWORD id = 0;
+    if (WaitForSingleObject(launcher.process, wait_limit_ms) != WAIT_OBJECT_0 ||
+        GetExitCodeProcess(launcher.process, &id) == 0 || id == 0) {
+        TerminateProcess(launcher.process, 255);
+        started.failure = L"the launcher did not start the program and leave once it had written";
+    } else {
+        started.process =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+        if (started.process == nullptr) {
+            started.failure = L"the program the launcher started cannot be opened (OpenProcess)";
+        }
+    }
+    CloseHandle(launcher.process);
+    if (started.process != nullptr) {
+        FreeConsole();
+        attach_to_program(started, id);
+    }
     return started;
 }
 
@@ -359,7 +442,78 @@ bool wait_for_prompt(const started_program& program, const std::wstring& prompt,
     return false;
 }
 
+// Enter given to `window` as the keyboard gives it: a key message, which
+// the console's window turns into a key event.
+bool press_enter_in(HWND window) {
+    const auto scan_code = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    const LPARAM key_down = 1 | (scan_code << 16);
+    const LPARAM key_up = key_down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    return PostMessageW(window, WM_KEYDOWN, VK_RETURN, key_down) != 0 &&
+           PostMessageW(window, WM_KEYUP, VK_RETURN, key_up) != 0;
+}
+
 }  // namespace
+
+// The closing row is the only text after the last answer that ends
+// elsewhere than at a row's start, so the caret standing where it ends
+// tells that the program has written it.
+bool finish_from_outside(started_program& started, const typed_answer& last,
+                         const std::wstring& closing_row, case_report& report) {
+    COORD after{-1, -1};
+    std::wstring failure;
+    CONSOLE_FONT_INFOEX font{};
+    font.cbSize = sizeof font;
+    HWND const window = GetConsoleWindow();
+    if (!wait_for_prompt(started, last.prompt, after, failure) ||
+        !type_keys(started.input, last.answer) ||
+        !wait_for_prompt(started, last.prompt + last.answer, after, failure)) {
+        report.findings.push_back(failure.empty() ? L"the last answer cannot be typed" : failure);
+        return false;
+    }
+    if (GetCurrentConsoleFontEx(started.output, FALSE, &font) == 0 || font.dwFontSize.X <= 0 ||
+        window == nullptr) {
+        report.findings.emplace_back(L"the window's cell width or the window is unknown");
+        return false;
+    }
+    const LONG closing_end = static_cast<LONG>(closing_row.size()) * font.dwFontSize.X;
+    CloseHandle(started.input);
+    CloseHandle(started.output);
+    started.input = nullptr;
+    started.output = nullptr;
+    if (FreeConsole() == 0 || !press_enter_in(window)) {
+        report.findings.emplace_back(L"Enter cannot be given through the window (PostMessageW)");
+        return false;
+    }
+    bool closing_shown = false;
+    for (DWORD waited = 0; !closing_shown && waited < wait_limit_ms; waited += look_interval_ms) {
+        POINT caret{};
+        closing_shown = caret_of(window, caret) && caret.x == closing_end;
+        if (!closing_shown &&
+            WaitForSingleObject(started.process, look_interval_ms) == WAIT_OBJECT_0) {
+            break;
+        }
+    }
+    const bool ended = WaitForSingleObject(started.process, 0) == WAIT_OBJECT_0;
+    if (!closing_shown && !ended) {
+        report.findings.push_back(L"the caret did not stand after the closing line within " +
+                                  std::to_wstring(wait_limit_ms / 1000) + L" s");
+        return false;
+    }
+    if (ended || AttachConsole(GetProcessId(started.process)) == 0) {
+        report.findings.emplace_back(
+            ended ? L"the program ended after the sum without the closing line: its window "
+                    L"closes with it"
+                  : L"this program cannot attach to the program's console again (AttachConsole)");
+        return false;
+    }
+    started.input = open_console(L"CONIN$", nullptr);
+    started.output = open_console(L"CONOUT$", nullptr);
+    if (started.input == nullptr || started.output == nullptr) {
+        report.findings.emplace_back(L"the program's console cannot be opened again");
+        return false;
+    }
+    return true;
+}
 
 bool wait_for_row(const started_program& program, const std::wstring& row) {
     for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {

@@ -72,16 +72,47 @@ started_program start_on_this_console(const std::wstring& program, HANDLE input)
 // watched from outside: its caret, which the console moves as the program
 // writes. (Wine's console answers a handle of another console as if it were
 // the caller's own, so handles taken from the program cannot stand in for
-// attaching.) This is the last case: this console is left for good.
+// attaching.) This is one of the last two cases: this console is left for
+// good.
 started_program start_on_its_own_console(const std::wstring& program);
 
+// The launcher's part of the next (this program run as `--launch PROGRAM`):
+// the program started on this console, and this process gone once the
+// program has written, which it does after it has looked at its console at
+// start. Its status is the program's process id, 0 when it could not start
+// it or the program wrote nothing in time.
+int launch_and_leave(const std::wstring& program);
+
+// This program as that launcher, on a console of its own, and the program
+// it started there once the launcher has left, as a launcher from a menu
+// leaves it: the program saw two processes on its console at start and is
+// alone by the end. Then this program leaves its own console for the
+// program's, as above.
+started_program start_on_a_launchers_console(const std::wstring& program);
+
 // --- Typing and waiting ------------------------------------------------
+
+// One prompt of a dialogue and the answer typed at it (Enter added).
+struct typed_answer {
+    std::wstring prompt;
+    std::wstring answer;
+};
 
 // `text` as key presses on the console's input, each a key down and a key
 // up: a carriage return as Enter, U+001A as Ctrl+Z, everything else as the
 // character it gives (each half of a pair as one key event, as Windows
 // delivers a character outside the BMP).
 bool type_keys(HANDLE input, const std::wstring& text);
+
+// The last answer's digits typed; then this program detached from the
+// program's console, Enter given through its window (a key message, which
+// the window turns into a key event), and the console attached again once
+// the window's caret stands where `closing_row` ends, written after the
+// program has decided whether to hold its window: so that the program finds
+// no other process on its console when it looks, after the sum. False, with
+// a finding, where that could not be done.
+bool finish_from_outside(started_program& started, const typed_answer& last,
+                         const std::wstring& closing_row, case_report& report);
 
 // Waits until some row of the window is `row`, or the program ends, or the
 // limit passes; true when the row is shown.
@@ -92,12 +123,6 @@ bool wait_for_row(const started_program& program, const std::wstring& row);
 void expect_status(const started_program& program, DWORD wanted, case_report& report);
 // The window's rows into the report, or a finding.
 void read_rows(HANDLE output, case_report& report);
-
-// One prompt of a dialogue and the answer typed at it (Enter added).
-struct typed_answer {
-    std::wstring prompt;
-    std::wstring answer;
-};
 
 // Types each answer once its prompt is on the window; false, with the
 // finding, when a prompt did not come.

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string_view>
 
 // Whether `handle` is a console. A file, a pipe, NUL or no handle at all has
 // no console mode.
@@ -18,9 +19,25 @@ inline bool is_console(HANDLE handle) {
     return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Whether the console was opened for this program alone; looked at once, at
-// start, before anything else (console_window.cpp).
-void note_console_of_its_own();
+// A window class name has at most 256 characters.
+constexpr int class_name_room = 257;
+
+// Whether `window` (a console's window, or none) is shown, and its class,
+// which `class_name` keeps; not shown and no class without a window
+// (console_window.cpp).
+struct console_window_look {
+    bool shown;
+    std::u16string_view window_class;
+};
+console_window_look look_at_console_window(HWND window, char16_t (&class_name)[class_name_room]);
+
+// Where standard input and output are at start, which the hold needs at
+// the end (console_window.cpp).
+void note_standard_handles();
+
+// Whether Ctrl+C, Ctrl+Break or the closing of the window has reached the
+// program; the console control handler notes it (console_state.cpp).
+bool control_event_reached();
 
 // UTF-8 shown on the console of standard output as UTF-16; typed input read
 // from the console of standard input, as UTF-8; and all of it that is still
