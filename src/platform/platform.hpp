@@ -1,27 +1,17 @@
 // Everything the program asks of the operating system: preparing the console
-// and moving blocks through standard input and standard output.
+// and putting it back, and moving blocks through standard input and output.
 //
 // After prepare_console, UTF-8 text written to standard output shows as the
-// right letters, and typed input arrives as UTF-8, a line at a time, shown
-// as it is typed; when standard output is a terminal or a console, its
-// screen is empty with the cursor at the top left. The clear runs no command
-// processor and writes no control sequence where a console could show it as
-// text; when standard output is a file or a pipe not one byte is written for
-// it. Nothing about a POSIX terminal's modes is changed. What a Windows
-// console's settings need for the run (its code pages, its input mode) is
-// set, and restore_console puts back what was found. Every step may fail;
-// none stops the program.
+// right letters, typed input arrives as UTF-8 a line at a time, shown as it
+// is typed, and a terminal's or console's screen is empty. No command
+// processor is run, no control sequence is written where a console could
+// show it as text, and nothing at all is written for the clear to a file or
+// a pipe. Every step may fail; none stops the program.
 //
-// Typed input on a Windows console keeps the C runtime's text mode: a
-// carriage return and line feed arrive as one line feed, and a line that
-// begins with Ctrl+Z ends the input. Files, pipes and NUL are read byte for
-// byte, as ever.
-//
-// The writer and the reader retry calls that a signal interrupted. The
-// reader returns 0 at the end of input and -1 on a read error (text_io takes
-// both for the end of input). On POSIX, a standard descriptor that someone
-// else made non-blocking is waited for (poll) until it can take the call,
-// never taken for the end of input or a failed write.
+// The reader returns 0 at the end of input and -1 on a read error (text_io
+// takes both for the end of input); neither it nor the writer ever takes a
+// call that a signal interrupted, or a descriptor someone else left
+// non-blocking, for the end of input or a failed write.
 #pragma once
 
 #include <cstddef>
