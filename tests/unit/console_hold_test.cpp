@@ -41,6 +41,14 @@ const hold_case hold_cases[] = {
     // (Microsoft's HandlerRoutine and ClosePseudoConsole pages), so nothing
     // waits unseen.
     {"pseudo console, no shell", {1, true, true, true, false, pseudo}, true},
+    // Started hidden (STARTUPINFO's wShowWindow SW_HIDE with
+    // STARTF_USESHOWWINDOW, as PowerShell's Start-Process -WindowStyle Hidden
+    // asks): a console of its own, whose classic window conhost shows as the
+    // starter asked, here not at all (Microsoft's STARTUPINFOW page;
+    // microsoft/terminal src/interactivity/win32/windowio.cpp,
+    // ActivateAndShow(gci.GetShowWindow())). No person sees it: of the hidden
+    // windows only the pseudo console's stand-in is held.
+    {"classic window started hidden", {1, true, true, true, false, classic}, false},
     // Typed in cmd or PowerShell: the shell is on the console too
     // (GetConsoleProcessList). Seen under Wine: the typed runs on a shared
     // console end right after the sum.
