@@ -49,6 +49,10 @@ const hold_case hold_cases[] = {
     // ActivateAndShow(gci.GetShowWindow())). No person sees it: of the hidden
     // windows only the pseudo console's stand-in is held.
     {"classic window started hidden", {1, true, true, true, false, classic}, false},
+    // GetConsoleProcessList failing gives 0 too (Microsoft's
+    // GetConsoleProcessList page): with the count unknown the program cannot
+    // tell that it is alone on the console, so it does not wait.
+    {"process count unknown", {0, true, true, true, true, classic}, false},
     // Typed in cmd or PowerShell: the shell is on the console too
     // (GetConsoleProcessList). Seen under Wine: the typed runs on a shared
     // console end right after the sum.
