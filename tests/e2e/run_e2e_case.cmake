@@ -2,12 +2,16 @@
 # output equals CASE.out byte for byte and its exit status equals CASE.status.
 # EMULATOR, when given, is a command (a list) that runs PROGRAM. With
 # CRLF_OUTPUT on, every newline of CASE.out is expected as CR LF (a Windows
-# program writing in text mode).
+# program writing in text mode). A run still going after TIME_LIMIT seconds
+# (20 unless told) is stopped as hung.
 foreach(var PROGRAM CASE ACTUAL)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e_case.cmake needs -D${var}=...")
   endif()
 endforeach()
+if(NOT DEFINED TIME_LIMIT)
+  set(TIME_LIMIT 20)
+endif()
 
 get_filename_component(actual_dir ${ACTUAL} DIRECTORY)
 file(MAKE_DIRECTORY ${actual_dir})
@@ -16,7 +20,7 @@ execute_process(
   INPUT_FILE ${CASE}.in
   OUTPUT_FILE ${ACTUAL}
   RESULT_VARIABLE status
-  TIMEOUT 20)
+  TIMEOUT ${TIME_LIMIT})
 
 set(expected ${CASE}.out)
 if(CRLF_OUTPUT)

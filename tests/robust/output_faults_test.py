@@ -23,9 +23,10 @@ import sys
 import tempfile
 
 import dialogue_model
-from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
+from program_runs import (ENVIRONMENT, TIME_SCALE, add_program_arguments, program_command,
+                          report_cases)
 
-LIMIT = 20  # seconds; a run still going then is taken as hung
+LIMIT = 20 * TIME_SCALE  # seconds; a run still going then is taken as hung
 
 
 def on_dev_full(command, source):
