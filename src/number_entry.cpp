@@ -135,7 +135,13 @@ bool read_buffered_answer(text_input& in, std::int32_t& target) {
 // Any answer, reading on as needed: the blanks before it are skipped byte by
 // byte; then the word-at-a-time path is tried again where they ended, and
 // when it declines the answer is read byte by byte.
-run_outcome skip_blanks_then_read_answer(text_input& in, std::int32_t& target) {
+//
+// Kept out of line, so that read_number stays small: clang inlined this
+// into it, and read_number then saved six registers on every answer and was
+// too large to be inlined into the entry loop (clang 14: 61.5 M
+// instructions at n = 300, 57.0 M like this; g++ 12 makes the same code
+// either way).
+[[gnu::noinline]] run_outcome skip_blanks_then_read_answer(text_input& in, std::int32_t& target) {
     for (;;) {
         if (!flush_and_await_byte(in)) {
             return input_stopped(in);
