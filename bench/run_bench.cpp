@@ -382,8 +382,11 @@ void write_csv(const std::string& path, int runs, const std::vector<series>& mea
                 rows.push_back(&figures);
             }
         }
-        std::stable_sort(rows.begin(), rows.end(), [](const series* left, const series* right) {
-            return left->size < right->size;
+        // By order, and in the order measured within one (the rows point into
+        // `measured`, in its order). Not std::stable_sort: libstdc++ 12's uses
+        // std::get_temporary_buffer, which clang 19 warns of as deprecated.
+        std::sort(rows.begin(), rows.end(), [](const series* left, const series* right) {
+            return left->size != right->size ? left->size < right->size : left < right;
         });
         for (const series* figures : rows) {
             const auto [least, most] =

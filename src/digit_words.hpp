@@ -72,12 +72,14 @@ static_assert(eight_bytes("12345678") == 0x3837363534333231);
 // carries of doing that on the whole word only reach bytes after the first
 // that is not a digit, which are not looked at. (The test is Bit Twiddling
 // Hacks' hasmore(x, 9) on the bytes less '0'; counting trailing zeros to find
-// the first byte that fails it is the word-at-a-time strlen's step.)
+// the first byte that fails it is the word-at-a-time strlen's step.) When
+// every byte is a digit, std::countr_zero gives 64, so eight: a test of its
+// own for that case cost clang 14 half a million instructions at n = 300.
 constexpr int leading_digits(std::uint64_t word) {
     constexpr std::uint64_t each_byte = 0x0101010101010101;
     const std::uint64_t offset = word - '0' * each_byte;
     const std::uint64_t not_digit = (offset | (offset + 0x76 * each_byte)) & (0x80 * each_byte);
-    return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
+    return std::countr_zero(not_digit) / 8;
 }
 
 static_assert(leading_digits(eight_bytes("12345678")) == 8);

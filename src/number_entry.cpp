@@ -1,5 +1,5 @@
-// The answer rule: a word-at-a-time path for the usual answer line, a
-// byte-by-byte path for every other.
+// The answer rule's byte-by-byte path, for every answer line that the
+// word-at-a-time path of number_entry.hpp declines; and discard_line.
 #include "number_entry.hpp"
 
 #include <cstring>
@@ -80,55 +80,17 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
-// The usual answer, a sign or a digit, then fewer than 16 digits and the
-// newline, with 17 bytes more in the buffer: read a word at a time, its
-// sign picking one of two loaded words rather than a branch (signs vary at
-// random in piped matrices). Returns false, having consumed nothing, for
-// any other answer; the byte-by-byte path takes those.
-bool read_buffered_answer(text_input& in, std::int32_t& target) {
-    const std::string_view unread = unread_input(in);
-    if (unread.size() <= 17) {
-        return false;
-    }
-    const char* const first = unread.data();
-    // `negative`: all ones when the line starts with '-'; `sign`: all ones
-    // when it starts with '-' or '+'. Masks and lengths made of them leave
-    // the compiler nothing to branch on.
-    const std::uint64_t negative = 0 - static_cast<std::uint64_t>(*first == '-');
-    const std::uint64_t sign = negative | (0 - static_cast<std::uint64_t>(*first == '+'));
-    const std::uint64_t head = (eight_bytes(first) & ~sign) | (eight_bytes(first + 1) & sign);
-    const std::uint64_t tail = (eight_bytes(first + 8) & ~sign) | (eight_bytes(first + 9) & sign);
-    const int head_digits = leading_digits(head);
-    const int digits = head_digits < 8 ? head_digits : 8 + leading_digits(tail);
-    const char* const newline = first + (sign & 1) + digits;
-    // An empty line is no answer; a line of digits that ends otherwise than
-    // at a newline (white space first, say) goes the byte-by-byte way.
-    if (digits == 16 || newline == first || *newline != '\n') {
-        return false;
-    }
-    std::uint64_t magnitude = 0;
-    if (digits > 8) {
-        static constexpr std::uint64_t tens[] = {1,     10,     100,     1000,
-                                                 10000, 100000, 1000000, 10000000};
-        magnitude =
-            value_of_eight_digits(head) * tens[digits - 8] + value_of_digits(tail, digits - 8);
-    } else if (digits > 0) {
-        magnitude = value_of_digits(head, digits);
-    }
-    // In range up to 2^31 - 1, or 2^31 when negative; negated as two's
-    // complement, by flipping and adding one under the mask.
-    if (digits > 0 && magnitude <= (std::uint64_t{1} << 31) - 1 + (negative & 1)) {
-        target = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>((magnitude ^ negative) - negative));
-    }
-    consume_input(in, static_cast<std::size_t>(newline + 1 - first));
-    return true;
-}
+}  // namespace
 
 // Any answer, reading on as needed: the blanks before it are skipped byte by
 // byte; then the word-at-a-time path is tried again where they ended, and
 // when it declines the answer is read byte by byte.
-run_outcome skip_blanks_then_read_answer(text_input& in, std::int32_t& target) {
+//
+// Kept out of line even under link-time optimisation, so that the usual
+// answer's path stays small wherever it is inlined: clang, which inlined
+// this into read_number, then saved six registers on every answer.
+[[gnu::noinline]] run_outcome number_entry_parts::read_unusual_answer(text_input& in,
+                                                                      std::int32_t& target) {
     for (;;) {
         if (!flush_and_await_byte(in)) {
             return input_stopped(in);
@@ -138,7 +100,7 @@ run_outcome skip_blanks_then_read_answer(text_input& in, std::int32_t& target) {
         }
         consume_input(in, 1);
     }
-    if (read_buffered_answer(in, target)) {
+    if (number_entry_parts::read_buffered_answer(in, target)) {
         return run_outcome::done;
     }
     const char first = next_byte(in);
@@ -158,18 +120,4 @@ run_outcome skip_blanks_then_read_answer(text_input& in, std::int32_t& target) {
     }
     store_number(number, target);
     return run_outcome::done;
-}
-
-}  // namespace
-
-run_outcome read_number(text_input& in, std::int32_t& target) {
-    // An answer already buffered needs no read, so no write of the output:
-    // its prompt may have failed to be written all the same.
-    if (linked_output_failed(in)) {
-        return run_outcome::output_failed;
-    }
-    if (read_buffered_answer(in, target)) {
-        return run_outcome::done;
-    }
-    return skip_blanks_then_read_answer(in, target);
 }

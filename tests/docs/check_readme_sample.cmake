@@ -6,7 +6,8 @@
 # with its newline, is put back into the output right after the prompt that
 # awaited it, as the terminal echoes it. The result must equal the sample
 # byte for byte, and the run must end with status 0. EMULATOR, when given,
-# is a command (a list) that runs PROGRAM.
+# is a command (a list) that runs PROGRAM. A run still going after TIME_LIMIT
+# seconds (20 unless told) is stopped as hung.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var PROGRAM README WORK_DIR)
@@ -14,6 +15,9 @@ foreach(var PROGRAM README WORK_DIR)
     message(FATAL_ERROR "check_readme_sample.cmake needs -D${var}=...")
   endif()
 endforeach()
+if(NOT DEFINED TIME_LIMIT)
+  set(TIME_LIMIT 20)
+endif()
 
 file(READ ${README} readme)
 set(marker "<!-- sample session -->\n```text\n")
@@ -60,7 +64,7 @@ execute_process(
   INPUT_FILE ${WORK_DIR}/readme_sample.in
   OUTPUT_VARIABLE output
   RESULT_VARIABLE status
-  TIMEOUT 20)
+  TIMEOUT ${TIME_LIMIT})
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "exit status ${status} on the sample's answers, expected 0")
 endif()

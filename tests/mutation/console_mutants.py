@@ -1,9 +1,10 @@
 """Small changes to the console conversions, each of which the unit tests
 must notice: every integer literal one more and one less (and a mask one bit
 wider and narrower), every comparison turned into its neighbours, && and ||
-swapped, in the two conversions of src/platform/windows/os_free/. Each changed
-program is built with g++ against the two conversions' unit tests and run;
-a line per change says which tests failed.
+swapped, every binary + turned into -, in the two conversions and the hold
+decision of src/platform/windows/os_free/. Each changed
+program is built with g++ against the three units' tests and run; a line per
+change says which tests failed.
 
 A change that no test notices is printed as SURVIVED, unless it is one of
 the changes listed in EQUIVALENT, which convert every input as before (each
@@ -23,13 +24,14 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-UNITS = os.path.join("platform", "windows", "os_free")  # under src/, as the sources include them
-FILES = ("typed_utf16_to_utf8.cpp", "shown_utf8_to_utf16.cpp", "typed_utf16_to_utf8.hpp",
-         "shown_utf8_to_utf16.hpp")
-TESTS = ("tests/unit/typed_utf16_to_utf8_test.cpp", "tests/unit/shown_utf8_to_utf16_test.cpp")
+FOLDER = os.path.join("platform", "windows", "os_free")  # under src/, as the sources include them
+UNITS = ("typed_utf16_to_utf8", "shown_utf8_to_utf16", "window_hold")
+FILES = tuple(unit + suffix for suffix in (".cpp", ".hpp") for unit in UNITS)
+TESTS = tuple(f"tests/unit/{unit}_test.cpp" for unit in UNITS)
 FLAGS = ["-std=c++20", "-O2"]
 
-# (file, text of the changed line, old, new): why the change is no fault.
+# (file, text of the changed line, old, new): why the change is no fault. The
+# text of a line that the file has earlier too ends in its turn: " [2]".
 EQUIVALENT = {
     ("shown_utf8_to_utf16.cpp", "constexpr std::size_t most_units_a_byte = 2;", "2", "3"):
         "a larger scratch array",
@@ -67,6 +69,12 @@ EQUIVALENT = {
         "a larger room is still room enough",
     ("typed_utf16_to_utf8.hpp", "return 3 * units + 4;", "4", "3"):
         "a carriage return and half a pair never wait together: 3 n + 3 is room enough",
+    ("typed_utf16_to_utf8.cpp", "so_far.bytes_written += put + put_utf8(code, out + put);", "+", "-"):
+        "out - put: put is 0 there, a carriage return and half a pair never wait together",
+    ("typed_utf16_to_utf8.cpp", "put += put_utf8(replacement, out + put);", "+", "-"):
+        "out - put where a lone first half is replaced: put is 0 there, as above",
+    ("window_hold.hpp", "unsigned long processes = 0;", "0", "1"):
+        "set from GetConsoleProcessList before it is read",
 }
 
 
@@ -121,6 +129,9 @@ def mutants(text):
         for match in re.finditer(r"<<|>>|->|static_cast<[^>]*>|<=|>=|==|!=|&&|\|\||<|>", part):
             for changed in neighbours.get(match.group(0), []):
                 found.append((begin + match.start(), begin + match.end(), match.group(0), changed))
+        # A binary + is written with a space on each side; ++ and += are not.
+        for match in re.finditer(r"(?<= )\+(?= )", part):
+            found.append((begin + match.start(), begin + match.end(), "+", "-"))
     return found
 
 
@@ -152,11 +163,11 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     src, support = os.path.join(ROOT, "src"), os.path.join(ROOT, "tests", "support")
-    units = os.path.join(src, UNITS)
+    units = os.path.join(src, FOLDER)
 
     # The unchanged units and tests, built once; the tests must pass on them.
     plain = {}
-    for name in ("typed_utf16_to_utf8", "shown_utf8_to_utf16"):
+    for name in UNITS:
         plain[name] = os.path.join(work, name + ".o")
         assert compile_object(os.path.join(units, name + ".cpp"), plain[name], [src])
     tests = []
@@ -171,7 +182,7 @@ def main():
         unit = file_name.rsplit(".", 1)[0]
         folder = os.path.join(work, f"{file_name}-{number}")
         include = os.path.join(folder, "include")
-        changed_units = os.path.join(include, UNITS)
+        changed_units = os.path.join(include, FOLDER)
         os.makedirs(changed_units)
         for suffix in (".cpp", ".hpp"):
             shutil.copy(os.path.join(units, unit + suffix), changed_units)
@@ -180,7 +191,11 @@ def main():
         with open(os.path.join(changed_units, file_name), "w") as changed:
             changed.write(text[:start] + new + text[end:])
         line_number = text.count("\n", 0, start) + 1
-        line = text.splitlines()[line_number - 1].split("//")[0].strip()
+        lines = [text_line.split("//")[0].strip() for text_line in text.splitlines()]
+        line = lines[line_number - 1]
+        # A line written again further down is told from the first by its turn.
+        turn = lines[:line_number - 1].count(line) + 1
+        line += f" [{turn}]" if turn > 1 else ""
         where = f"{file_name}:{line_number} {old} -> {new}"
         objects = [os.path.join(folder, unit + ".o")]
         if not compile_object(os.path.join(changed_units, unit + ".cpp"), objects[0],

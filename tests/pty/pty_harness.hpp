@@ -1,7 +1,7 @@
 // The program on a pseudo-terminal, for the tests: starting it, typing at it,
 // waiting with patience for what it writes, its end, and a model of the
-// screen. Every wait gives up with a message after a few seconds, never
-// hangs.
+// screen. Every wait gives up with a message after a few seconds (more under
+// an emulator), never hangs.
 #pragma once
 
 #include <sys/types.h>
@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-// How long a wait lasts before the test gives up.
-constexpr std::chrono::milliseconds patience{5000};
+// How long a wait lasts before the test gives up: 5 s, times the build's
+// time scale (tests/CMakeLists.txt).
+constexpr std::chrono::milliseconds patience{MATRIX_SUM_PATIENCE_MS};
 
 constexpr char end_of_input_key = '\x04';  // Ctrl-D, the terminal's VEOF
 constexpr char interrupt_key = '\x03';     // Ctrl-C, the terminal's VINTR

@@ -34,9 +34,10 @@ import time
 # The plumbing every whole-program run shares, in tests/support.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import dialogue_model
-from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
+from program_runs import (ENVIRONMENT, TIME_SCALE, add_program_arguments, program_command,
+                          report_cases)
 
-LIMIT = 20  # seconds; a run still going then is taken as hung
+LIMIT = 20 * TIME_SCALE  # seconds; a run still going then is taken as hung
 FIRST_PAUSE = 0.3  # before the first answer, so the first read meets an empty pipe
 LINE_PAUSE = 0.05  # between answers
 READER_DELAY = 1.0  # before the reader of standard output starts

@@ -9,7 +9,11 @@
 - a file under a file-size limit (ulimit -f), with the same endless
   answers: the kernel ends the program with SIGXFSZ at the limit, or, when
   SIGXFSZ is ignored, the program ends with status 3; either way the file
-  holds the dialogue's first bytes up to the limit, and no more."""
+  holds the dialogue's first bytes up to the limit, and no more;
+- a file one byte too small for the whole dialogue, SIGXFSZ ignored: every
+  block but the last is written whole, and the last one fails, in the
+  final flush; still status 3, after a complete dialogue as after one
+  whose input ended."""
 import argparse
 import os
 import resource
@@ -21,9 +25,10 @@ import tempfile
 # The plumbing every whole-program run shares, in tests/support.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import dialogue_model
-from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
+from program_runs import (ENVIRONMENT, TIME_SCALE, add_program_arguments, program_command,
+                          report_cases)
 
-LIMIT = 20  # seconds; a run still going then is taken as hung
+LIMIT = 20 * TIME_SCALE  # seconds; a run still going then is taken as hung
 
 
 def on_dev_full(command, source):
@@ -114,12 +119,53 @@ def into_limited_file(command, ignore_sigxfsz):
     return problems
 
 
+def last_block_cut(command, data):
+    expected, _, _ = dialogue_model.run(data)
+    limit = len(expected) - 1
+
+    def limit_file_size():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+    with tempfile.TemporaryDirectory() as folder:
+        answers_path = os.path.join(folder, "answers")
+        path = os.path.join(folder, "output")
+        with open(answers_path, "wb") as answers:
+            answers.write(data)
+        with open(answers_path, "rb") as answers, open(path, "wb") as output:
+            process = subprocess.Popen(command, stdin=answers, stdout=output,
+                                       stderr=subprocess.PIPE, env=ENVIRONMENT,
+                                       preexec_fn=limit_file_size)
+            try:
+                _, errors = process.communicate(timeout=LIMIT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                return ["did not end"]
+        with open(path, "rb") as output:
+            written = output.read()
+    problems = []
+    if process.returncode != 3:
+        problems.append("status {}, expected 3".format(process.returncode))
+    if written != expected[:limit]:
+        problems.append("the file holds {} bytes, expected the dialogue's first {}".format(
+            len(written), limit))
+    if errors:
+        problems.append("wrote to standard error: {!r}".format(errors[-2000:]))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     add_program_arguments(parser)
     parser.add_argument("--complete-input", required=True, help="a complete answer file")
     arguments = parser.parse_args()
     command = program_command(arguments)
+
+    with open(arguments.complete_input, "rb") as complete_file:
+        complete_answers = complete_file.read()
+    # All but the last answer: the input ends before B's last cell.
+    ended_answers = complete_answers[:complete_answers.rstrip(b"\n").rindex(b"\n") + 1]
 
     with open(arguments.complete_input, "rb") as complete, open("/dev/zero", "rb") as endless:
         cases = [
@@ -129,6 +175,8 @@ def main():
             ("pipe closed after 100 bytes, SIGPIPE ignored", lambda: into_closed_pipe(command, True)),
             ("file-size limit", lambda: into_limited_file(command, False)),
             ("file-size limit, SIGXFSZ ignored", lambda: into_limited_file(command, True)),
+            ("last block cut, complete input", lambda: last_block_cut(command, complete_answers)),
+            ("last block cut, input ended", lambda: last_block_cut(command, ended_answers)),
         ]
         return report_cases(cases)
 

@@ -15,7 +15,7 @@ import sys
 # The plumbing every whole-program run shares, in tests/support.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import dialogue_model
-from program_runs import add_program_arguments, program_command, run_program
+from program_runs import TIME_SCALE, add_program_arguments, program_command, run_program
 
 LARGEST_ORDER = 12  # larger orders are screened out so that runs stay fast
 START = dialogue_model.BANNER + dialogue_model.SIZE_QUESTION
@@ -107,7 +107,7 @@ def main():
     add_program_arguments(parser)
     parser.add_argument("--files", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--timeout", type=float, default=10)
+    parser.add_argument("--timeout", type=float, default=10 * TIME_SCALE)
     parser.add_argument("--keep", default=None, help="folder for the inputs that fail")
     arguments = parser.parse_args()
     seed = arguments.seed if arguments.seed is not None else random.SystemRandom().randrange(2**32)

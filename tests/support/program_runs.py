@@ -12,6 +12,11 @@ ENVIRONMENT["ASAN_OPTIONS"] = ":".join(
     option for option in ("detect_leaks=1:detect_stack_use_after_return=1",
                           os.environ.get("ASAN_OPTIONS"), "allocator_may_return_null=1") if option)
 
+# How many times its usual limit a run may take before it is taken as hung:
+# the build's MATRIX_SUM_TEST_TIME_SCALE, which CTest passes (ten under an
+# emulator); 1 when a script is run by hand.
+TIME_SCALE = int(os.environ.get("MATRIX_SUM_TEST_TIME_SCALE", "1"))
+
 
 def add_program_arguments(parser):
     """--program, and the command that runs it on another processor's build."""
@@ -40,7 +45,7 @@ def address_space_limit(kib):
     return lambda: resource.setrlimit(resource.RLIMIT_AS, (kib * 1024, kib * 1024))
 
 
-def run_program(command, data, timeout=20, address_space_kib=None):
+def run_program(command, data, timeout=20 * TIME_SCALE, address_space_kib=None):
     """Pipes `data` into the program started by `command` (a list); a run
     still going after `timeout` s is killed."""
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,

@@ -83,20 +83,22 @@ struct long_cells {
 };
 static_assert(long_cells<std::int32_t>::size * longest_written_cell + 1 > least_output_capacity);
 
+// Filled where it lives, never returned by value: its rows point into its
+// own cells, so a copy's rows would point into the original (a temporary,
+// when the compiler does not elide the copy).
 template <typename Cell>
 const long_cells<Cell>& long_cells_of() {
-    static const long_cells<Cell> matrix = [] {
-        long_cells<Cell> made{};
-        for (std::size_t row = 0; row < made.size; ++row) {
-            for (std::size_t column = 0; column < made.size; ++column) {
-                made.cells[row][column] = (row + column) % 2 == 0
-                                              ? std::numeric_limits<Cell>::min()
-                                              : std::numeric_limits<Cell>::max();
+    static long_cells<Cell> matrix{};
+    if (matrix.rows[0] == nullptr) {
+        for (std::size_t row = 0; row < matrix.size; ++row) {
+            for (std::size_t column = 0; column < matrix.size; ++column) {
+                matrix.cells[row][column] = (row + column) % 2 == 0
+                                                ? std::numeric_limits<Cell>::min()
+                                                : std::numeric_limits<Cell>::max();
             }
-            made.rows[row] = made.cells[row];
+            matrix.rows[row] = matrix.cells[row];
         }
-        return made;
-    }();
+    }
     return matrix;
 }
 

@@ -131,6 +131,9 @@ const writer_case writer_cases[] = {
     {"interrupted, then an error", {fails(EINTR), fails(ENOSPC)}, false, "", 2},
     {"no byte moved", {moves(0)}, false, "", 1},
     {"a short write, then no byte moved", {moves(5), moves(0)}, false, cell_line.substr(0, 5), 2},
+    // A call that succeeds leaves errno as it was: the EINTR of the call
+    // before must not make the write that moved nothing look interrupted.
+    {"interrupted, then no byte moved", {fails(EINTR), moves(0)}, false, "", 2},
 };
 
 TEST_F(DescriptorCalls, TheWriterWritesEveryByteOrReportsFalse) {

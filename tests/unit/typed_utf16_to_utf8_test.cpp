@@ -121,6 +121,14 @@ const conversion_case conversion_cases[] = {
      "5\xef\xbf\xbd\xe2\x82\xac\n", false, 5},
     {"two first halves, then a pair", u"\xd83d\U0001F600", "\xef\xbf\xbd\xf0\x9f\x98\x80", false,
      3},
+    {"a carriage return alone before a pair", u"5\r\U0001F600\r\n", "5\r\xf0\x9f\x98\x80\n", false,
+     6},
+    {"a carriage return alone before a first half with no second",
+     u"5\r\xd83d"
+     u"A\r\n",
+     "5\r\xef\xbf\xbd"
+     "A\n",
+     false, 6},
     {"a NUL typed is a NUL", std::u16string(u"5\0\r\n", 4), std::string("5\0\n", 3), false, 4},
     {"Ctrl+Z first on the line ends the input", u"\x1a\r\n", "", true, 3},
     {"what comes before a Ctrl+Z line is kept, what follows is left", u"5\r\n\x1a\r\n7\r\n", "5\n",

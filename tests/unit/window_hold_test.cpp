@@ -41,10 +41,6 @@ const hold_case hold_cases[] = {
     // window itself afterwards, which no count tells from an interactive
     // cmd: not held (the README says to end the .bat file with `pause`).
     {"a waiting parent (cmd /c from a .bat)", {2, true, true, true, true, classic}, false},
-    // CreateProcess with STARTF_USESHOWWINDOW and SW_HIDE: a console of its
-    // own whose classic window stays hidden (Microsoft's GetConsoleWindow,
-    // IsWindowVisible); no one can read what it holds.
-    {"a classic window started hidden (SW_HIDE)", {1, true, true, true, false, classic}, false},
     // A double click on Windows 11 with Windows Terminal as the default
     // terminal: OpenConsole is the console's server, not a process on it
     // (microsoft/terminal src/server/ProcessList.cpp); GetConsoleWindow gives
@@ -59,6 +55,18 @@ const hold_case hold_cases[] = {
     // (Microsoft's HandlerRoutine and ClosePseudoConsole pages), so nothing
     // waits unseen.
     {"pseudo console, no shell", {1, true, true, true, false, pseudo}, true},
+    // Started hidden (STARTUPINFO's wShowWindow SW_HIDE with
+    // STARTF_USESHOWWINDOW, as PowerShell's Start-Process -WindowStyle Hidden
+    // asks): a console of its own, whose classic window conhost shows as the
+    // starter asked, here not at all (Microsoft's STARTUPINFOW page;
+    // microsoft/terminal src/interactivity/win32/windowio.cpp,
+    // ActivateAndShow(gci.GetShowWindow())). No person sees it: of the hidden
+    // windows only the pseudo console's stand-in is held.
+    {"classic window started hidden", {1, true, true, true, false, classic}, false},
+    // GetConsoleProcessList failing gives 0 too (Microsoft's
+    // GetConsoleProcessList page): with the count unknown the program cannot
+    // tell that it is alone on the console, so it does not wait.
+    {"process count unknown", {0, true, true, true, true, classic}, false},
     // Typed in cmd or PowerShell: the shell is on the console too
     // (GetConsoleProcessList). Seen under Wine: the typed runs on a shared
     // console end right after the sum.

@@ -26,14 +26,14 @@ trap clean_up EXIT
 trap 'exit 1' INT TERM HUP
 
 # The longest any one prompt may take to appear (the first start of the
-# program in a fresh Wine session included).
-limit_tenths=300
+# program in a fresh Wine session on a small, busy machine included).
+limit_tenths=900
 
 # `script` gives Wine a terminal to draw the console on, large enough that
 # nothing scrolls; the keys come from a pipe that stays open until the end.
 mkfifo "$keys"
 : >"$screen"
-LANG=C.UTF-8 timeout 120 script -qfec \
+LANG=C.UTF-8 timeout 600 script -qfec \
     "stty rows 60 cols 160; sh '$wine_run' '$prefix' '$program'; echo status=\$?" \
     /dev/null <"$keys" >"$screen" 2>&1 &
 script_pid=$!

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-// Long enough for the program's first start in a fresh Wine session.
-constexpr DWORD wait_limit_ms = 30000;
+// Long enough for the program's first start in a fresh Wine session on a
+// small machine busy with other tests.
+constexpr DWORD wait_limit_ms = 90000;
 // How often a wait looks at the window again.
 constexpr DWORD look_interval_ms = 20;
 // Wide enough for the longest row of the sample session, tall enough that

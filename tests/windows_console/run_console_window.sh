@@ -26,8 +26,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 stop_session() {
     # -k ends every process of the prefix; -w waits until the server is gone.
-    WINEPREFIX=$prefix timeout 10 wineserver -k >/dev/null 2>&1
-    WINEPREFIX=$prefix timeout 10 wineserver -w >/dev/null 2>&1
+    WINEPREFIX=$prefix timeout 30 wineserver -k >/dev/null 2>&1
+    WINEPREFIX=$prefix timeout 30 wineserver -w >/dev/null 2>&1
 }
 clean_up() {
     stop_session
@@ -36,7 +36,7 @@ clean_up() {
         wait "$xvfb_pid" 2>/dev/null
     fi
     rm -rf "$work"
-    env -u DISPLAY timeout -k 5 30 sh "$wine_run" "$prefix" cmd /c exit \
+    env -u DISPLAY timeout -k 5 120 sh "$wine_run" "$prefix" cmd /c exit \
         </dev/null >/dev/null 2>&1
 }
 trap clean_up EXIT
@@ -51,8 +51,8 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" \
 xvfb_pid=$!
 waited=0
 while ! grep -q '[0-9]' "$work/display" 2>/dev/null; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 100 ]; then
-        fail "Xvfb did not start a display within 10 s: $(cat "$work/xvfb.log")"
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 600 ]; then
+        fail "Xvfb did not start a display within 60 s: $(cat "$work/xvfb.log")"
     fi
     sleep 0.1
     waited=$((waited + 1))
@@ -62,7 +62,7 @@ export DISPLAY LANG=C.UTF-8
 
 # Windows names for the files (this first Wine process also starts the
 # session, on this display; a fresh prefix is created first).
-timeout -k 5 60 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case" \
+timeout -k 5 240 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case" \
     "$readme" "$work/report" >"$work/paths" 2>"$work/wine.log" ||
     fail "winepath gave no Windows names: $(cat "$work/wine.log")"
 {
@@ -72,12 +72,12 @@ timeout -k 5 60 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case"
 $(tr -d '\r' <"$work/paths")
 EOF_PATHS
 
-# Seven runs, each wait of the check within 30 s.
-timeout -k 5 180 sh "$wine_run" "$prefix" wineconsole "$check_name" "$program_name" \
+# Seven runs, each wait of the check within 90 s.
+timeout -k 5 700 sh "$wine_run" "$prefix" wineconsole "$check_name" "$program_name" \
     "$case_name" "$readme_name" "$report_name" >"$work/wine.log" 2>&1
 status=$?
 if [ ! -s "$work/report" ]; then
-    [ "$status" -eq 124 ] && fail "wineconsole did not end within 180 s (stopped)"
+    [ "$status" -eq 124 ] && fail "wineconsole did not end within 600 s (stopped)"
     fail "the check wrote no report (wineconsole status $status): $(cat "$work/wine.log")"
 fi
 cat "$work/report"
