@@ -29,27 +29,28 @@
 
 #include "block_io.hpp"
 
-// Also looks, before anything else can attach to the console, whether the
-// console was opened for this program alone (a double click, a shortcut,
-// `start`): Windows closes such a console, window and all, when the program
-// ends.
+// Also notes where standard input and output are, for the hold at the end.
 void prepare_console();
 
-// Called last, after everything else is written: where prepare_console found
-// a console window of the program's own, with standard input and standard
-// output on it, shows `closing_text` (UTF-8, shown as all other text is)
-// there and waits until a line is typed or the input ends, so that the
-// window stays until the person has read it. Answers typed ahead are dropped
-// first, so that only a key pressed after the text closes the window.
-// Everywhere else (a console shared with a command processor or a terminal,
-// files, pipes, every POSIX system) it writes nothing and returns at once.
+// Called last, after everything else is written: where the program is by
+// then alone on a console with a window that a person sees (a double click,
+// a shortcut, `start`, a launcher that has left; Windows closes such a
+// console, window and all, when the program ends), and standard input and
+// standard output were that console from the start, shows `closing_text`
+// (UTF-8, shown as all other text is) there and waits until a line is typed
+// or the input ends, so that the window stays until the person has read it.
+// Answers typed ahead are dropped first, so that only a key pressed after
+// the text closes the window. Everywhere else (a console shared with a
+// command processor, a terminal or a parent that waits, files, pipes, every
+// POSIX system) it writes nothing and returns at once.
 void hold_console_window(std::string_view closing_text);
 
-// Called at the very end, after hold_console_window, on every path but an
-// interrupt: puts back the console's settings that prepare_console changed
-// (on Windows the input and output code pages and the input mode), so that
-// what runs on the console next finds it as this program did. The clear is
-// not undone.
+// Called at the very end, after hold_console_window: puts back the
+// console's settings that prepare_console changed (on Windows the input and
+// output code pages and the input mode), so that what runs on the console
+// next finds it as this program did. On Windows, Ctrl+C, Ctrl+Break and
+// the closing of the window put them back too, before the system ends the
+// program as ever, with nothing more written. The clear is not undone.
 void restore_console();
 
 // The writer for standard output: it hands the text to the console as text

@@ -1,4 +1,5 @@
-// The hold decision, one row for each way the program can be started.
+// The hold decision, one row for each way the program can be started, as
+// it stands once the sum is shown.
 #include "platform/windows/os_free/window_hold.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,23 @@ const hold_case hold_cases[] = {
     // Wine as well, where CREATE_NEW_CONSOLE gives wineconsole's window
     // (class WineConsoleClass, shown).
     {"classic window of its own", {1, true, true, true, true, classic}, true},
+    // A launcher (a menu, a file manager's helper) that starts the program
+    // on its own console and leaves at once: two processes at start, the
+    // program alone by the time the sum is shown (GetConsoleProcessList
+    // counts the processes attached when it is called), and the console
+    // closes with it. Seen under Wine, with a launcher that left once the
+    // program had written: held until Enter.
+    {"a launcher that left", {1, true, true, true, true, classic}, true},
+    // A parent that waits for the program: `cmd /c` running a double-clicked
+    // .bat file or a shortcut to one, a package manager's shim. It is still
+    // on the console at the end (GetConsoleProcessList) and closes the
+    // window itself afterwards, which no count tells from an interactive
+    // cmd: not held (the README says to end the .bat file with `pause`).
+    {"a waiting parent (cmd /c from a .bat)", {2, true, true, true, true, classic}, false},
+    // CreateProcess with STARTF_USESHOWWINDOW and SW_HIDE: a console of its
+    // own whose classic window stays hidden (Microsoft's GetConsoleWindow,
+    // IsWindowVisible); no one can read what it holds.
+    {"a classic window started hidden (SW_HIDE)", {1, true, true, true, false, classic}, false},
     // A double click on Windows 11 with Windows Terminal as the default
     // terminal: OpenConsole is the console's server, not a process on it
     // (microsoft/terminal src/server/ProcessList.cpp); GetConsoleWindow gives

@@ -28,10 +28,12 @@
 //   shows the closing line; Enter then ends it with the run's status.
 //
 // The answers are typed as key events (WriteConsoleInputW). The program
-// looks at start whether other processes share its console, and this one
-// would be one of them: so it attaches to the program's own console only
-// once the program's window shows that it has written. Every wait has a
-// limit. What was found, and the rows of each
+// looks at the end, before the closing line, whether other processes share
+// its console, and this one would be one of them: so it attaches to the
+// program's own console only once the program's window shows that it has
+// written, leaves it before the last Enter, which it gives through the
+// window, and attaches again once the window's caret stands after the
+// closing line. Every wait has a limit. What was found, and the rows of each
 // window that was not as it should be, go to REPORT (UTF-8), which ends with
 // "passed" or "failed"; the exit status is 0 or 1 likewise.
 #define WIN32_LEAN_AND_MEAN
@@ -356,6 +358,19 @@ started_program start_on_its_own_console(const std::wstring& program) {
     close_program(started);
     started.failure = failure;
     return started;
+}
+
+// Where the caret of `window` stands, in the window's pixels; false when
+// the window has no caret.
+bool caret_of(HWND window, POINT& caret) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) == 0 ||
+        thread.hwndCaret == nullptr) {
+        return false;
+    }
+    caret = POINT{thread.rcCaret.left, thread.rcCaret.top};
+    return true;
 }
 
 // --- Typing and waiting ------------------------------------------------
@@ -789,6 +804,80 @@ void raw_console_case(const std::wstring& program, case_report& report) {
     SetConsoleOutputCP(output_cp_found);
 }
 
+// Enter given to `window` as the keyboard gives it, a key message that the
+// console's window turns into a key event: so that the program finds no
+// other process on its console when it looks, after the sum.
+bool press_enter_in(HWND window) {
+    const auto scan_code = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    const LPARAM key_down = 1 | (scan_code << 16);
+    const LPARAM key_up = key_down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    return PostMessageW(window, WM_KEYDOWN, VK_RETURN, key_down) != 0 &&
+           PostMessageW(window, WM_KEYUP, VK_RETURN, key_up) != 0;
+}
+
+// The last answer's digits typed, this program detached from the program's
+// console, Enter given through its window: then it waits until the caret
+// stands where the closing line ends (the closing line is the only text
+// after the last answer that ends elsewhere than at a row's start) and
+// attaches again. False, with a finding, where that could not be done; the
+// program's console is then left for good.
+bool finish_from_outside(started_program& started, const typed_answer& last, case_report& report) {
+    COORD after{-1, -1};
+    std::wstring failure;
+    CONSOLE_FONT_INFOEX font{};
+    font.cbSize = sizeof font;
+    HWND const window = GetConsoleWindow();
+    if (!wait_for_prompt(started, last.prompt, after, failure) ||
+        !type_keys(started.input, last.answer) ||
+        !wait_for_prompt(started, last.prompt + last.answer, after, failure)) {
+        report.findings.push_back(failure.empty() ? L"the last answer cannot be typed" : failure);
+        return false;
+    }
+    if (GetCurrentConsoleFontEx(started.output, FALSE, &font) == 0 || font.dwFontSize.X <= 0 ||
+        window == nullptr) {
+        report.findings.emplace_back(L"the window's cell width or the window is unknown");
+        return false;
+    }
+    const LONG closing_end = static_cast<LONG>(closing_line.size()) * font.dwFontSize.X;
+    CloseHandle(started.input);
+    CloseHandle(started.output);
+    started.input = nullptr;
+    started.output = nullptr;
+    if (FreeConsole() == 0 || !press_enter_in(window)) {
+        report.findings.emplace_back(L"Enter cannot be given through the window (PostMessageW)");
+        return false;
+    }
+    bool closing_shown = false;
+    for (DWORD waited = 0; !closing_shown && waited < wait_limit_ms; waited += look_interval_ms) {
+        POINT caret{};
+        closing_shown = caret_of(window, caret) && caret.x == closing_end;
+        if (!closing_shown &&
+            WaitForSingleObject(started.process, look_interval_ms) == WAIT_OBJECT_0) {
+            break;
+        }
+    }
+    const bool ended = WaitForSingleObject(started.process, 0) == WAIT_OBJECT_0;
+    if (!closing_shown && !ended) {
+        report.findings.push_back(L"the caret did not stand after the closing line within " +
+                                  std::to_wstring(wait_limit_ms / 1000) + L" s");
+        return false;
+    }
+    if (ended || AttachConsole(GetProcessId(started.process)) == 0) {
+        report.findings.emplace_back(
+            ended ? L"the program ended after the sum without the closing line: its window closes "
+                    L"with it"
+                  : L"this program cannot attach to the program's console again (AttachConsole)");
+        return false;
+    }
+    started.input = open_console(L"CONIN$", nullptr);
+    started.output = open_console(L"CONOUT$", nullptr);
+    if (started.input == nullptr || started.output == nullptr) {
+        report.findings.emplace_back(L"the program's console cannot be opened again");
+        return false;
+    }
+    return true;
+}
+
 void console_of_its_own_case(const std::wstring& program, case_report& report) {
     started_program started = start_on_its_own_console(program);
     if (started.process == nullptr) {
@@ -799,7 +888,9 @@ void console_of_its_own_case(const std::wstring& program, case_report& report) {
     for (const typed_answer& cell : cells_of_2x2()) {
         answers.push_back(cell);
     }
-    if (!type_answers(started, answers, report)) {
+    const typed_answer last = answers.back();
+    answers.pop_back();
+    if (!type_answers(started, answers, report) || !finish_from_outside(started, last, report)) {
         TerminateProcess(started.process, 255);
     } else if (!wait_for_row(started, closing_line)) {
         report.findings.push_back(

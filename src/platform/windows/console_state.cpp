@@ -1,12 +1,14 @@
-// Windows: the console's state for the run. prepare_console notes whether
-// the console is the program's own (console_window.cpp), makes the code
+// Windows: the console's state for the run. prepare_console notes where the
+// standard handles are, for the hold at the end (console_window.cpp), makes the code
 // pages UTF-8 (65001) and typed input a line at a time, and clears the
-// screen; restore_console puts back the code pages and the input mode found
-// at start. The console is shared with what runs in it after the program,
-// and a program that reads it with ReadFile in code page 65001 may get a
-// NUL byte for every character outside ASCII.
+// screen; restore_console, and a console control handler on Ctrl+C,
+// Ctrl+Break and the closing of the window, put back the code pages and the
+// input mode found at start. The console is shared with what runs in it
+// after the program, and a program that reads it with ReadFile in code page
+// 65001 may get a NUL byte for every character outside ASCII.
 #include "platform/windows/windows_console.hpp"
 
+#include <atomic>
 #include <clocale>
 
 #include "platform/platform.hpp"
@@ -24,22 +26,68 @@ struct console_settings {
 };
 console_settings settings_at_start{};
 
+// Held while the settings are noted and changed, and while they are put
+// back: so that the control handler, which runs on a thread of its own
+// while the main thread may be anywhere, never puts back half-noted
+// settings or puts them back before the main thread has changed them.
+SRWLOCK settings_lock = SRWLOCK_INIT;
+
+// Whether a control event has reached the program: told to the reader, for
+// which an empty read is then no end of the input.
+std::atomic<bool> control_event_seen{false};
+
+void put_back_settings() {
+    if (settings_at_start.input_code_page != 0) {
+        SetConsoleCP(settings_at_start.input_code_page);
+    }
+    if (settings_at_start.output_code_page != 0) {
+        SetConsoleOutputCP(settings_at_start.output_code_page);
+    }
+    if (settings_at_start.input_mode_found) {
+        SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), settings_at_start.input_mode);
+    }
+}
+
+// Ctrl+C, Ctrl+Break, the window closed: the console is put back, then
+// FALSE passes the event on to the next handler, in the end the system's
+// own, which ends the process as it would without this one (ExitProcess,
+// status STATUS_CONTROL_C_EXIT); after CTRL_CLOSE_EVENT the system ends the
+// process anyway within seconds. Nothing is written. The handler runs on a
+// thread of its own, made for it, while the main thread may be writing,
+// reading or putting back itself: putting back sets the values noted at
+// start, so it may run twice, in either order, and leave the same console.
+// Once the handler is installed only putting back changes the settings.
+// (Microsoft's SetConsoleCtrlHandler and HandlerRoutine pages.)
+BOOL WINAPI put_back_on_control_event(DWORD /*event*/) {
+    control_event_seen.store(true);
+    AcquireSRWLockExclusive(&settings_lock);
+    put_back_settings();
+    ReleaseSRWLockExclusive(&settings_lock);
+    return FALSE;
+}
+
 // Line input, echo and processed input, so that an answer is edited on its
 // line, shown as it is typed and taken at Enter, whatever whoever started
 // the program left: a console in raw mode takes no answer (nothing is
 // echoed and Enter gives a carriage return alone).
 constexpr DWORD typed_line_modes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 
+// The handler is installed once the settings are noted and before they are
+// changed, so that a Ctrl+C from then on finds them to put back; one that
+// comes meanwhile waits for the lock until they are changed.
 void set_console_for_run() {
+    AcquireSRWLockExclusive(&settings_lock);
     settings_at_start.input_code_page = GetConsoleCP();
     settings_at_start.output_code_page = GetConsoleOutputCP();
-    SetConsoleOutputCP(CP_UTF8);
-    SetConsoleCP(CP_UTF8);
     HANDLE const input = GetStdHandle(STD_INPUT_HANDLE);
     settings_at_start.input_mode_found = GetConsoleMode(input, &settings_at_start.input_mode) != 0;
+    SetConsoleCtrlHandler(put_back_on_control_event, TRUE);
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
     if (settings_at_start.input_mode_found) {
         SetConsoleMode(input, settings_at_start.input_mode | typed_line_modes);
     }
+    ReleaseSRWLockExclusive(&settings_lock);
 }
 
 // The screen cleared through the console's own interface, as the system's
@@ -64,10 +112,12 @@ void clear_console(HANDLE console) {
 
 }  // namespace
 
+bool control_event_reached() {
+    return control_event_seen.load();
+}
+
 void prepare_console() {
-    // First, while nothing but what started the program can be on the
-    // console.
-    note_console_of_its_own();
+    note_standard_handles();
 
     // msvcrt refuses this locale name and stays in the "C" locale; runtimes
     // that take it convert text as UTF-8. Either way the program goes on.
@@ -86,13 +136,7 @@ void prepare_console() {
 }
 
 void restore_console() {
-    if (settings_at_start.input_code_page != 0) {
-        SetConsoleCP(settings_at_start.input_code_page);
-    }
-    if (settings_at_start.output_code_page != 0) {
-        SetConsoleOutputCP(settings_at_start.output_code_page);
-    }
-    if (settings_at_start.input_mode_found) {
-        SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), settings_at_start.input_mode);
-    }
+    AcquireSRWLockExclusive(&settings_lock);
+    put_back_settings();
+    ReleaseSRWLockExclusive(&settings_lock);
 }

@@ -1,7 +1,8 @@
-// Windows: a console window of the program's own, noticed at start and held
-// open at the end. Windows closes a console opened for one program alone (a
-// double click, a shortcut, `start`), window and all, when that program
-// ends: the sum would vanish before it could be read.
+// Windows: a console window of the program's own, held open at the end.
+// Windows closes a console, window and all, when the last program on it
+// ends: opened for this program alone (a double click, a shortcut, `start`,
+// or a launcher that has left it since), the sum would vanish before it
+// could be read.
 #include "platform/windows/windows_console.hpp"
 
 #include <cstring>
@@ -11,9 +12,9 @@
 
 namespace {
 
-// Whether the console was opened for this program alone, so that it closes
-// with the program; decided once, at start.
-bool console_of_its_own = false;
+// What the start showed that the end still needs: where the standard
+// handles were.
+console_facts facts_at_start{};
 
 // Through void (*)(), the one pointer type that any function pointer is
 // cast to and from without a warning.
@@ -47,28 +48,39 @@ void look_at_window(HWND window, console_facts& console, char16_t (&class_name)[
     console.window_class = {class_name, length > 0 ? static_cast<std::size_t>(length) : 0};
 }
 
-}  // namespace
-
-// A console that a command processor, a terminal or any other program
-// shares lists them too, so two entries tell one from more (the count
-// returned is the whole number, whatever the room; 0 without a console).
-void note_console_of_its_own() {
-    console_facts console;
+// Whether the console closes with the program, looked at once everything
+// else is shown. A console that a command processor, a terminal or any
+// other program shares lists them too (GetConsoleProcessList lists every
+// process attached at that moment), so two entries tell one from more (the
+// count returned is the whole number, whatever the room; 0 without a
+// console). Looked at the end, not at start: a launcher that started the
+// program on its console and left has gone by now, and a person then holds
+// the only window. So whatever attaches to the console counts as someone
+// still there: a test that types into the program's console or reads it by
+// attaching must have left it before the program gets here (type the last
+// answer through the window), or the window is not held for it.
+bool console_closes_with_program() {
+    console_facts console = facts_at_start;
     DWORD processes[2];
     console.processes = GetConsoleProcessList(processes, 2);
-    console.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
-    console.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     HWND const window = GetConsoleWindow();
     console.has_window = window != nullptr;
     char16_t class_name[class_name_room];
     if (window_facts_needed(console)) {
         look_at_window(window, console, class_name);
     }
-    console_of_its_own = window_needs_holding(console);
+    return window_needs_holding(console);
+}
+
+}  // namespace
+
+void note_standard_handles() {
+    facts_at_start.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
+    facts_at_start.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 void hold_console_window(std::string_view closing_text) {
-    if (!console_of_its_own) {
+    if (!console_closes_with_program()) {
         return;
     }
     if (!show_on_console(nullptr, closing_text.data(), closing_text.size())) {

@@ -17,6 +17,7 @@
 #include "platform/descriptor_calls.hpp"
 #include "platform/descriptor_loops.hpp"
 #include "platform/platform.hpp"
+#include "platform/windows/os_free/console_read.hpp"
 #include "platform/windows/os_free/shown_utf8_to_utf16.hpp"
 #include "platform/windows/os_free/typed_utf16_to_utf8.hpp"
 
@@ -91,9 +92,34 @@ struct typed_input {
     std::size_t bytes_next;
     std::size_t bytes_end;
     typed_line_state line;
-    bool end_waits;  // a Ctrl+Z line came after the bytes still to hand on
+    bool end_waits;          // a Ctrl+Z line came after the bytes still to hand on
+    bool unexplained_empty;  // the last read gave nothing, and nothing told why
 };
 typed_input typed_so_far{};
+
+// The console returns when Enter is pressed, with as much of the line as
+// there is room for, or with nothing when Ctrl+C or Ctrl+Break interrupts
+// the read: then the system sets ERROR_OPERATION_ABORTED, which only an
+// error cleared before the read tells from one left by an earlier call
+// (CPython's console reader does the same).
+console_read_meaning read_typed_units(typed_input& typed) {
+    console_read_facts read;
+    DWORD got = 0;
+    SetLastError(ERROR_SUCCESS);
+    read.succeeded = ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), typed.units, console_units, &got,
+                                  nullptr) != 0;
+    read.aborted = GetLastError() == ERROR_OPERATION_ABORTED;
+    read.units = got;
+    read.control_event = control_event_reached();
+    read.unexplained_empty_before = typed.unexplained_empty;
+    typed.unexplained_empty = console_read_unexplained_empty(read);
+    const console_read_meaning meaning = console_read_meaning_of(read);
+    if (meaning == console_read_meaning::units) {
+        typed.units_next = 0;
+        typed.units_end = got;
+    }
+    return meaning;
+}
 
 }  // namespace
 
@@ -128,19 +154,16 @@ std::ptrdiff_t read_console(void* /*context*/, char* buffer, std::size_t capacit
             return 0;
         }
         if (typed.units_next == typed.units_end) {
-            // The console returns when Enter is pressed, with as much of
-            // the line as there is room for; a read of nothing (Ctrl+C
-            // handled) ends the input, as the runtime's read does.
-            DWORD got = 0;
-            if (ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), typed.units, console_units, &got,
-                             nullptr) == 0) {
-                return -1;
+            const console_read_meaning meaning = read_typed_units(typed);
+            if (meaning == console_read_meaning::read_again) {
+                continue;
             }
-            if (got == 0) {
+            if (meaning == console_read_meaning::input_ended) {
                 return 0;
             }
-            typed.units_next = 0;
-            typed.units_end = got;
+            if (meaning == console_read_meaning::failed) {
+                return -1;
+            }
         }
         // A carriage return or half a pair at the end of the units waits in
         // the line's state and gives no bytes yet: then the console is read

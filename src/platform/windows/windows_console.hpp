@@ -18,9 +18,13 @@ inline bool is_console(HANDLE handle) {
     return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Whether the console was opened for this program alone; looked at once, at
-// start, before anything else (console_window.cpp).
-void note_console_of_its_own();
+// Where standard input and output are at start, which the hold needs at
+// the end (console_window.cpp).
+void note_standard_handles();
+
+// Whether Ctrl+C, Ctrl+Break or the closing of the window has reached the
+// program; the console control handler notes it (console_state.cpp).
+bool control_event_reached();
 
 // UTF-8 shown on the console of standard output as UTF-16; typed input read
 // from the console of standard input, as UTF-8; and all of it that is still

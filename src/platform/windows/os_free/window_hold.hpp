@@ -1,27 +1,29 @@
 // Whether the program holds its console window open at the end, decided
-// from what it sees at start. No operating system is involved, so that every
-// case can be tried on every platform; the Windows platform gathers the
-// facts (console_window.cpp).
+// once everything else is shown, from what the program sees then and where
+// its standard handles were at start. No operating system is involved, so
+// that every case can be tried on every platform; the Windows platform
+// gathers the facts (console_window.cpp).
 //
-// A console opened for this program alone closes, window and all, when the
-// program ends: then the person who started it (a double click, a shortcut,
-// `start`) needs the window held until they have read the result. The
-// console is held when this program is the only process on it, standard
-// input and standard output are both that console, and it has a window that
-// is either shown (the classic console window) or the hidden stand-in of a
-// pseudo console, class "PseudoConsoleWindow" (a terminal such as Windows
-// Terminal draws the text, and shows or hides the stand-in as it likes).
-// Everywhere else (a console shared with a shell, a console with no window
-// or a hidden one of its own, a redirected handle, no console at all) it is
-// not held.
+// A console closes, window and all, when the last process on it ends: then
+// the person who started the program (a double click, a shortcut, `start`,
+// a launcher that has left since) needs the window held until they have
+// read the result. The console is held when this program is by then the
+// only process on it, standard input and standard output are both that
+// console, and it has a window that is either shown (the classic console
+// window) or the hidden stand-in of a pseudo console, class
+// "PseudoConsoleWindow" (a terminal such as Windows Terminal draws the
+// text, and shows or hides the stand-in as it likes). Everywhere else (a
+// console shared with a shell or a parent that waits, a console with no
+// window or a hidden one of its own, a redirected handle, no console at
+// all) it is not held.
 #pragma once
 
 #include <string_view>
 
 struct console_facts {
-    unsigned long processes = 0;     // processes on the console, this one too; 0 with none
-    bool input_is_console = false;   // standard input is that console
-    bool output_is_console = false;  // standard output is that console
+    unsigned long processes = 0;     // processes on the console now, this one too; 0 with none
+    bool input_is_console = false;   // standard input was that console at start
+    bool output_is_console = false;  // standard output was that console at start
     bool has_window = false;         // the console has a window
     // The window's facts, needed only when window_facts_needed says so.
     bool window_shown = false;
