@@ -253,6 +253,7 @@ std::wstring from_utf8(const std::string& utf8) {
 struct pseudo_console_run {
     HPCON console = nullptr;
     HANDLE input = nullptr;     // what is typed goes in here
+    HANDLE unread = nullptr;    // the input pipe's other end, to see what is still unread
     HANDLE launcher = nullptr;  // the launcher's process
     HANDLE program = nullptr;   // the program's, once it has shown something
     HANDLE reader = nullptr;    // the thread that gathers the VT stream
@@ -287,7 +288,7 @@ bool start_run(const std::wstring& host, const std::wstring& program,
         CreatePseudoConsole(pseudo_console_size, console_input, console_output, 0, &run.console);
     // The console has its own copies now; the output pipe ends once the
     // console's copy is closed.
-    CloseHandle(console_input);
+    run.unread = console_input;
     CloseHandle(console_output);
     if (FAILED(created)) {
         run.console = nullptr;
@@ -356,13 +357,28 @@ void close_console(pseudo_console_run& run) {
 void end_run(pseudo_console_run& run) {
     close_console(run);
     for (HANDLE* handle :
-         {&run.input, &run.reader, &run.output.pipe, &run.launcher, &run.program}) {
+         {&run.input, &run.unread, &run.reader, &run.output.pipe, &run.launcher, &run.program}) {
         if (*handle != nullptr) {
             CloseHandle(*handle);
             *handle = nullptr;
         }
     }
     DeleteCriticalSection(&run.output.lock);
+}
+
+// Waits until the console has read everything typed so far.
+bool wait_until_read(pseudo_console_run& run) {
+    for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
+        DWORD unread = 0;
+        if (PeekNamedPipe(run.unread, nullptr, 0, nullptr, &unread, nullptr) == 0) {
+            return false;
+        }
+        if (unread == 0) {
+            return true;
+        }
+        WaitForSingleObject(run.program, look_interval_ms);
+    }
+    return false;
 }
 
 bool type_text(pseudo_console_run& run, const std::string& keys) {
@@ -555,26 +571,87 @@ void expect_console_as_before(const run_end& end, case_report& report) {
            report);
 }
 
-// How a run ended by Ctrl+C must have ended. On Windows the pseudo console
-// turns the terminal's ^C into a Ctrl+C event: the program ends with
-// 0xC000013A, and the launcher, which outlives it, reads the console put
-// back. Wine 8's pseudo console does not: at ^C it ends the pending read
-// with nothing read and closes, ending every process on it with status 0,
-// the launcher too (then there is no console left to read). Either way the
-// program must not have taken ^C as the end of the input (status 2).
-void expect_ended_by_ctrl_c(const run_end& end, case_report& report) {
-    if (end.console_closed) {
-        expect(end.status == 0,
-               L"the program ended with status " + std::to_wstring(end.status) +
-                   L", not 0 as every process on a pseudo console that Wine closes at ^C",
-               report);
+// What must follow Ctrl+C at cell (0, 1). On Windows the pseudo console
+// turns the terminal's ^C into a Ctrl+C event: the program ends as the
+// system ends it (0xC000013A) with nothing more written, and the launcher,
+// which outlives it, finds the console put back. Wine 8's pseudo console
+// makes no event of it: it ends the pending read with nothing read (its
+// conhost, not in Unix mode, stops reading the terminal at ^C until the
+// next read). Then the program must read on: the next answer typed is
+// taken, and the run ends with the sum, status 0 and the console put back;
+// or, in some runs, Wine's conhost ends at ^C, and Wine ends every process
+// on the console with status 0, the launcher too (then there is no console
+// left to look at). Whichever, the input-ended message is never written. The next answer is
+// typed only once the console has read the ^C: typed with it, Wine's
+// conhost would drop it.
+void after_ctrl_c(pseudo_console_run& run, const std::wstring& state_path, std::size_t from,
+                  case_report& report) {
+    std::wstring failure;
+    if (!wait_until_read(run) || !type_text(run, "2\r")) {
+        report.findings.emplace_back(L"the console did not read Ctrl+C, or no more can be typed");
         return;
     }
-    expect(end.status == ended_by_ctrl_c,
-           L"the program ended with status " + std::to_wstring(end.status) + L", not " +
-               std::to_wstring(ended_by_ctrl_c) + L" (ended by Ctrl+C)",
-           report);
-    expect_console_as_before(end, report);
+    const std::string next_prompt = without_blanks(cell_prompt(1, 0));
+    bool read_on = false;
+    bool ended = false;
+    for (DWORD waited = 0; !read_on && !ended && waited < wait_limit_ms;
+         waited += look_interval_ms) {
+        ended = WaitForSingleObject(run.program, 0) == WAIT_OBJECT_0;
+        read_on = shown_so_far(run).find(next_prompt, from) != std::string::npos;
+        if (!read_on && !ended) {
+            WaitForSingleObject(run.program, look_interval_ms);
+        }
+    }
+    run_end end;
+    if (read_on) {
+        std::vector<typed_answer> rest = cells_of_2x2();
+        rest.erase(rest.begin(), rest.begin() + 2);
+        std::size_t at = from;
+        for (const typed_answer& step : rest) {
+            if (!wait_for_shown(run, step.prompt, at, failure) ||
+                !type_text(run, step.answer + "\r")) {
+                report.findings.push_back(failure);
+                return;
+            }
+        }
+        if (!wait_for_shown(run, sum_2x2, at, failure) ||
+            !wait_for_end(run, state_path, end, failure)) {
+            report.findings.push_back(failure);
+            return;
+        }
+        expect(end.status == 0 && !end.console_closed,
+               L"the program read on after Ctrl+C, but did not end with the sum (status " +
+                   std::to_wstring(end.status) + L")",
+               report);
+    } else if (!ended) {
+        report.findings.emplace_back(
+            L"after Ctrl+C the program neither ended nor took the next "
+            L"answer within " +
+            std::to_wstring(wait_limit_ms / 1000) + L" s");
+        return;
+    } else if (!wait_for_end(run, state_path, end, failure)) {
+        report.findings.push_back(failure);
+        return;
+    } else if (end.console_closed) {
+        expect(end.status == 0,
+               L"the program ended with status " + std::to_wstring(end.status) +
+                   L" as its console closed at Ctrl+C, not 0 as Wine ends every process there",
+               report);
+    } else {
+        expect(end.status == ended_by_ctrl_c,
+               L"the program ended after Ctrl+C with status " + std::to_wstring(end.status) +
+                   L", not " + std::to_wstring(ended_by_ctrl_c) + L" (ended by Ctrl+C)",
+               report);
+        // The console may echo the key itself, as "^C".
+        close_console(run);
+        const std::string shown = shown_so_far(run);
+        const std::string more = shown.substr(std::min(from, shown.size()));
+        expect(more.empty() || more == "^C",
+               L"\"" + from_utf8(more) + L"\" was written after Ctrl+C", report);
+    }
+    if (!end.console_closed) {
+        expect_console_as_before(end, report);
+    }
 }
 
 void run_one(const std::wstring& host, const std::wstring& program, const std::wstring& state_path,
@@ -585,10 +662,10 @@ void run_one(const std::wstring& host, const std::wstring& program, const std::w
     run_end end;
     const bool typed = start_run(host, program, state_path, run, failure) &&
                        type_case(run, state_path, wanted, after_keys, failure);
-    if (!typed || !wait_for_end(run, state_path, end, failure)) {
+    if (typed && wanted.ctrl_c) {
+        after_ctrl_c(run, state_path, after_keys, report);
+    } else if (!typed || !wait_for_end(run, state_path, end, failure)) {
         report.findings.push_back(failure);
-    } else if (wanted.ctrl_c) {
-        expect_ended_by_ctrl_c(end, report);
     } else {
         expect(end.status == wanted.status,
                L"the program ended with status " + std::to_wstring(end.status) + L", not " +
@@ -602,13 +679,9 @@ void run_one(const std::wstring& host, const std::wstring& program, const std::w
     close_console(run);
     const std::string shown = shown_so_far(run);
     if (wanted.ctrl_c && typed) {
-        // Nothing more asked or written: the console may echo the key
-        // itself, as "^C".
         const std::string more = shown.substr(std::min(after_keys, shown.size()));
         expect(more.find(without_blanks(dialogue_text::input_ended)) == std::string::npos,
                L"the input-ended message was written after Ctrl+C", report);
-        expect(more.empty() || more == "^C",
-               L"\"" + from_utf8(more) + L"\" was written after Ctrl+C", report);
     }
     report.screen = shown_of(vt_so_far(run), true);
     end_run(run);
