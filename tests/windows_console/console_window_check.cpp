@@ -26,6 +26,11 @@
 // - a console of its own: the program started with CREATE_NEW_CONSOLE, as
 //   Explorer starts it. After the sum it is still running and its window
 //   shows the closing line; Enter then ends it with the run's status.
+// - a launcher that left: this program, started as a launcher
+//   (console_window_check --launch PROGRAM) on a console of its own,
+//   starts the program on that console and leaves once the program has
+//   written, so that the program saw two processes at start and is alone
+//   by the end. The window is held as above.
 //
 // The answers are typed as key events (WriteConsoleInputW). The program
 // looks at the end, before the closing line, whether other processes share
@@ -321,7 +326,8 @@ bool caret_has_moved(HWND window) {
 // watched from outside: its caret, which the console moves as the program
 // writes. (Wine's console answers a handle of another console as if it were
 // the caller's own, so handles taken from the program cannot stand in for
-// attaching.) This is the last case: this console is left for good.
+// attaching.) This is one of the last two cases: this console is left for
+// good.
 started_program start_on_its_own_console(const std::wstring& program) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -878,12 +884,9 @@ bool finish_from_outside(started_program& started, const typed_answer& last, cas
     return true;
 }
 
-void console_of_its_own_case(const std::wstring& program, case_report& report) {
-    started_program started = start_on_its_own_console(program);
-    if (started.process == nullptr) {
-        report.findings.push_back(started.failure);
-        return;
-    }
+// A 2×2 run typed on a console the program is to hold: the closing line
+// after the sum, the program waiting, Enter ending it with status 0.
+void held_run(started_program& started, case_report& report) {
     std::vector<typed_answer> answers{{size_question, L"2"}};
     for (const typed_answer& cell : cells_of_2x2()) {
         answers.push_back(cell);
@@ -916,6 +919,90 @@ void console_of_its_own_case(const std::wstring& program, case_report& report) {
         WaitForSingleObject(started.process, 5000);
     }
     close_program(started);
+}
+
+void console_of_its_own_case(const std::wstring& program, case_report& report) {
+    started_program started = start_on_its_own_console(program);
+    if (started.process == nullptr) {
+        report.findings.push_back(started.failure);
+        return;
+    }
+    held_run(started, report);
+}
+
+// The launcher's part (--launch): the program started on this console, and
+// this process gone once the program has written, which it does after it
+// has looked at its console at start. Its status is the program's process
+// id, 0 when it could not start it or the program wrote nothing in time.
+int launch(const std::wstring& program) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const started_program started = start_process(program, 0, startup);
+    if (started.process == nullptr) {
+        return 0;
+    }
+    bool written = false;
+    for (DWORD waited = 0; !written && waited < wait_limit_ms; waited += look_interval_ms) {
+        written = caret_has_moved(GetConsoleWindow());
+        if (!written && WaitForSingleObject(started.process, look_interval_ms) == WAIT_OBJECT_0) {
+            break;
+        }
+    }
+    const DWORD id = GetProcessId(started.process);
+    CloseHandle(started.process);
+    return written ? static_cast<int>(id) : 0;
+}
+
+// This program as the launcher, on a console of its own, and the program it
+// started there once the launcher has left; then attached to that console,
+// to type and to read.
+void launcher_that_left_case(const std::wstring& program, case_report& report) {
+    wchar_t self[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USECOUNTCHARS;
+    startup.dwXCountChars = static_cast<DWORD>(window_size.X);
+    startup.dwYCountChars = static_cast<DWORD>(window_size.Y);
+    PROCESS_INFORMATION process{};
+    std::wstring command_line =
+        L"\"" + std::wstring(self, length) + L"\" --launch \"" + program + L"\"";
+    DWORD id = 0;
+    if (length == 0 || length > MAX_PATH ||
+        CreateProcessW(self, command_line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                       nullptr, nullptr, &startup, &process) == 0) {
+        report.findings.emplace_back(L"the launcher cannot be started (CreateProcessW)");
+        return;
+    }
+    CloseHandle(process.hThread);
+    if (WaitForSingleObject(process.hProcess, wait_limit_ms) != WAIT_OBJECT_0 ||
+        GetExitCodeProcess(process.hProcess, &id) == 0 || id == 0) {
+        TerminateProcess(process.hProcess, 255);
+        report.findings.emplace_back(
+            L"the launcher did not start the program and leave once it had written");
+        CloseHandle(process.hProcess);
+        return;
+    }
+    CloseHandle(process.hProcess);
+    started_program started{
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id),
+        nullptr,
+        nullptr,
+        {}};
+    FreeConsole();
+    if (started.process != nullptr && AttachConsole(id) != 0) {
+        started.input = open_console(L"CONIN$", nullptr);
+        started.output = open_console(L"CONOUT$", nullptr);
+    }
+    if (started.input == nullptr || started.output == nullptr) {
+        report.findings.emplace_back(L"this program cannot attach to the program's console");
+        if (started.process != nullptr) {
+            TerminateProcess(started.process, 255);
+        }
+        close_program(started);
+        return;
+    }
+    held_run(started, report);
 }
 
 // ESC as <ESC>, so that the report shows where the window had one.
@@ -969,6 +1056,9 @@ bool write_report(const wchar_t* path, const std::vector<case_report>& reports) 
 int wmain(int argc, wchar_t** argv);
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"--launch") {
+        return launch(argv[2]);
+    }
     if (argc != 5) {
         (void)std::fputs("usage: console_window_check PROGRAM CASE README REPORT\n", stderr);
         return 2;
@@ -994,6 +1084,8 @@ int wmain(int argc, wchar_t** argv) {
         raw_console_case(program, reports.back());
         reports.push_back({L"a console of its own", {}, {}});
         console_of_its_own_case(program, reports.back());
+        reports.push_back({L"a launcher that left", {}, {}});
+        launcher_that_left_case(program, reports.back());
     }
     if (!write_report(argv[4], reports)) {
         return 2;

@@ -72,7 +72,7 @@ timeout -k 5 60 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case"
 $(tr -d '\r' <"$work/paths")
 EOF_PATHS
 
-# Six runs, each wait of the check within 30 s.
+# Seven runs, each wait of the check within 30 s.
 timeout -k 5 180 sh "$wine_run" "$prefix" wineconsole "$check_name" "$program_name" \
     "$case_name" "$readme_name" "$report_name" >"$work/wine.log" 2>&1
 status=$?

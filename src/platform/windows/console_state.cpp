@@ -1,7 +1,7 @@
 // Windows: the console's state for the run. prepare_console notes where the
-// standard handles are, for the hold at the end (console_window.cpp), makes the code
-// pages UTF-8 (65001) and typed input a line at a time, and clears the
-// screen; restore_console, and a console control handler on Ctrl+C,
+// standard handles are, for the hold at the end (console_window.cpp), makes
+// the code pages UTF-8 (65001) and typed input a line at a time, and clears
+// the screen; restore_console, and a console control handler on Ctrl+C,
 // Ctrl+Break and the closing of the window, put back the code pages and the
 // input mode found at start. The console is shared with what runs in it
 // after the program, and a program that reads it with ReadFile in code page
@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <clocale>
+#include <string_view>
 
 #include "platform/platform.hpp"
+#include "platform/windows/os_free/scroll_back_erase.hpp"
 
 namespace {
 
@@ -29,7 +31,8 @@ console_settings settings_at_start{};
 // Held while the settings are noted and changed, and while they are put
 // back: so that the control handler, which runs on a thread of its own
 // while the main thread may be anywhere, never puts back half-noted
-// settings or puts them back before the main thread has changed them.
+// settings, or puts them back before the main thread has changed them or
+// while the output mode is changed for the clear.
 SRWLOCK settings_lock = SRWLOCK_INIT;
 
 // Whether a control event has reached the program: told to the reader, for
@@ -50,13 +53,14 @@ void put_back_settings() {
 
 // Ctrl+C, Ctrl+Break, the window closed: the console is put back, then
 // FALSE passes the event on to the next handler, in the end the system's
-// own, which ends the process as it would without this one (ExitProcess,
-// status STATUS_CONTROL_C_EXIT); after CTRL_CLOSE_EVENT the system ends the
-// process anyway within seconds. Nothing is written. The handler runs on a
-// thread of its own, made for it, while the main thread may be writing,
-// reading or putting back itself: putting back sets the values noted at
-// start, so it may run twice, in either order, and leave the same console.
-// Once the handler is installed only putting back changes the settings.
+// own, which ends the process as it would without this one (ExitProcess;
+// on Windows with status STATUS_CONTROL_C_EXIT, under Wine 0); after
+// CTRL_CLOSE_EVENT the system ends the process anyway within seconds.
+// Nothing is written. The handler runs on a thread of its own, made for
+// it, while the main thread may be writing, reading or putting back
+// itself. The settings change only under the lock, and once set for the
+// run they are only ever put back, to the values noted at start: so
+// putting back may run twice, in either order, and leave the same console.
 // (Microsoft's SetConsoleCtrlHandler and HandlerRoutine pages.)
 BOOL WINAPI put_back_on_control_event(DWORD /*event*/) {
     control_event_seen.store(true);
@@ -90,13 +94,41 @@ void set_console_for_run() {
     ReleaseSRWLockExclusive(&settings_lock);
 }
 
-// The screen cleared through the console's own interface, as the system's
-// own clear command does: blanks in the current colours over the whole
-// screen buffer, then the cursor to the top left. Every console takes this,
-// one that takes control sequences too. The reverse is not true: a console
-// may accept ENABLE_VIRTUAL_TERMINAL_PROCESSING and still show the sequences
-// as text (Wine's console window does), so none is written. No command
-// processor is run.
+// On a pseudo console, the erase of the terminal's scroll-back
+// (os_free/scroll_back_erase.hpp), written with terminal sequences taken for
+// that one write and the output mode put back at once. The lock keeps a
+// Ctrl+C meanwhile from ending the program before the mode is back.
+void erase_terminal_scroll_back(HANDLE console) {
+    scroll_back_facts facts;
+    char16_t class_name[class_name_room];
+    facts.window_class = look_at_console_window(GetConsoleWindow(), class_name).window_class;
+    DWORD mode = 0;
+    if (!scroll_back_erase_may_apply(facts) || GetConsoleMode(console, &mode) == 0) {
+        return;
+    }
+    AcquireSRWLockExclusive(&settings_lock);
+    facts.terminal_sequences_taken =
+        SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (scroll_back_erase_wanted(facts)) {
+        constexpr std::wstring_view erase_scroll_back = L"\x1b[3J";
+        DWORD written = 0;
+        WriteConsoleW(console, erase_scroll_back.data(),
+                      static_cast<DWORD>(erase_scroll_back.size()), &written, nullptr);
+    }
+    if (facts.terminal_sequences_taken) {
+        SetConsoleMode(console, mode);
+    }
+    ReleaseSRWLockExclusive(&settings_lock);
+}
+
+// The screen cleared through the console's own interface: blanks in the
+// current colours over the whole screen buffer, then the cursor to the top
+// left. Every console takes this, one that takes control sequences too. The
+// reverse is not true: a console may accept ENABLE_VIRTUAL_TERMINAL_PROCESSING
+// and still show the sequences as text (Wine's console window does), so
+// none is written but the erase of a pseudo console's scroll-back, which
+// its terminal keeps apart from the screen buffer. No command processor is
+// run.
 void clear_console(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console, &info) == 0) {
@@ -107,6 +139,7 @@ void clear_console(HANDLE console) {
     DWORD cells_filled = 0;
     FillConsoleOutputCharacterW(console, L' ', cells, origin, &cells_filled);
     FillConsoleOutputAttribute(console, info.wAttributes, cells, origin, &cells_filled);
+    erase_terminal_scroll_back(console);
     SetConsoleCursorPosition(console, origin);
 }
 

@@ -23,30 +23,31 @@ Function user32_function(HMODULE user32, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
 }
 
-// A window class name has at most 256 characters.
-constexpr int class_name_room = 257;
+}  // namespace
 
-// Whether `window` is shown, and its class, which `class_name` keeps. User32
-// is loaded only here, for a console that may be of the program's own: the
-// runs on a shared console, a file or a pipe never load it. It is one of the
-// system's known DLLs, which are only ever loaded from the system's own
-// folder.
-void look_at_window(HWND window, console_facts& console, char16_t (&class_name)[class_name_room]) {
-    HMODULE const user32 = LoadLibraryW(L"user32.dll");
+// User32 is loaded only here, for a console with a window: the runs whose
+// output is a file or a pipe never load it. It is one of the system's known DLLs, which
+// are only ever loaded from the system's own folder.
+console_window_look look_at_console_window(HWND window, char16_t (&class_name)[class_name_room]) {
+    console_window_look look{};
+    HMODULE const user32 = window != nullptr ? LoadLibraryW(L"user32.dll") : nullptr;
     if (user32 == nullptr) {
-        return;
+        return look;
     }
     const auto visible = user32_function<BOOL(WINAPI*)(HWND)>(user32, "IsWindowVisible");
     const auto get_class =
         user32_function<int(WINAPI*)(HWND, LPWSTR, int)>(user32, "GetClassNameW");
-    console.window_shown = visible != nullptr && visible(window) != 0;
+    look.shown = visible != nullptr && visible(window) != 0;
     wchar_t name[class_name_room];
     const int length = get_class != nullptr ? get_class(window, name, class_name_room) : 0;
     for (int i = 0; i < length; ++i) {
         class_name[i] = static_cast<char16_t>(name[i]);
     }
-    console.window_class = {class_name, length > 0 ? static_cast<std::size_t>(length) : 0};
+    look.window_class = {class_name, length > 0 ? static_cast<std::size_t>(length) : 0};
+    return look;
 }
+
+namespace {
 
 // Whether the console closes with the program, looked at once everything
 // else is shown. A console that a command processor, a terminal or any
@@ -67,7 +68,9 @@ bool console_closes_with_program() {
     console.has_window = window != nullptr;
     char16_t class_name[class_name_room];
     if (window_facts_needed(console)) {
-        look_at_window(window, console, class_name);
+        const console_window_look look = look_at_console_window(window, class_name);
+        console.window_shown = look.shown;
+        console.window_class = look.window_class;
     }
     return window_needs_holding(console);
 }

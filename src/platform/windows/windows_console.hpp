@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string_view>
 
 // Whether `handle` is a console. A file, a pipe, NUL or no handle at all has
 // no console mode.
@@ -17,6 +18,18 @@ inline bool is_console(HANDLE handle) {
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) != 0;
 }
+
+// A window class name has at most 256 characters.
+constexpr int class_name_room = 257;
+
+// Whether `window` (a console's window, or none) is shown, and its class,
+// which `class_name` keeps; not shown and no class without a window
+// (console_window.cpp).
+struct console_window_look {
+    bool shown;
+    std::u16string_view window_class;
+};
+console_window_look look_at_console_window(HWND window, char16_t (&class_name)[class_name_room]);
 
 // Where standard input and output are at start, which the hold needs at
 // the end (console_window.cpp).

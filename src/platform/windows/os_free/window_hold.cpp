@@ -2,14 +2,6 @@
 // shown or the hidden stand-in a terminal draws for.
 #include "platform/windows/os_free/window_hold.hpp"
 
-namespace {
-
-// The window that a pseudo console gives GetConsoleWindow: created hidden,
-// and shown, if ever, by the terminal after the program has started.
-constexpr std::u16string_view pseudo_console_window = u"PseudoConsoleWindow";
-
-}  // namespace
-
 bool window_facts_needed(const console_facts& console) {
     return console.processes == 1 && console.input_is_console && console.output_is_console &&
            console.has_window;
@@ -17,5 +9,5 @@ bool window_facts_needed(const console_facts& console) {
 
 bool window_needs_holding(const console_facts& console) {
     return window_facts_needed(console) &&
-           (console.window_shown || console.window_class == pseudo_console_window);
+           (console.window_shown || console.window_class == pseudo_console_window_class);
 }

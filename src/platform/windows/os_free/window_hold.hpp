@@ -20,6 +20,11 @@
 
 #include <string_view>
 
+// The class of the window that a pseudo console gives GetConsoleWindow:
+// created hidden, and shown, if ever, by the terminal after the program has
+// started (microsoft/terminal src/interactivity/base/InteractivityFactory.cpp).
+constexpr std::u16string_view pseudo_console_window_class = u"PseudoConsoleWindow";
+
 struct console_facts {
     unsigned long processes = 0;     // processes on the console now, this one too; 0 with none
     bool input_is_console = false;   // standard input was that console at start
