@@ -573,8 +573,9 @@ void detach(typed_program& program) {
 // them. It attaches to type the answers and leaves before the last one,
 // which it types through the window; it watches the window's caret from
 // outside until the closing line is written (the caret then stands right
-// after it, a column no row of the sum reaches), and only then attaches
-// again to read the window and type Enter.
+// after it, a column that neither the echoed answer nor any row of the sum
+// reaches; its row tells nothing, as the window may have scrolled), and only
+// then attaches again to read the window and type Enter.
 void launcher_case(const std::wstring& self, const std::wstring& program,
                    const std::wstring& temporary, const wchar_t* when,
                    std::vector<std::wstring>& findings) {
@@ -652,13 +653,12 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
     const auto closing_width =
         static_cast<LONG>(without_trailing_blanks(as_row(dialogue_text::closing_line)).size());
     bool closing_line_written = false;
+    POINT now{};
     if (failure.empty()) {
         type_through_window(window, last.answer + L"\r");
         for (DWORD waited = 0; !closing_line_written && waited < wait_limit_ms;
              waited += look_interval_ms) {
-            POINT now{};
-            closing_line_written =
-                caret_of(window, now) && now.y > caret.y && now.x == closing_width * cell_width;
+            closing_line_written = caret_of(window, now) && now.x == closing_width * cell_width;
             if (!closing_line_written &&
                 WaitForSingleObject(process, look_interval_ms) == WAIT_OBJECT_0) {
                 failure =
@@ -669,7 +669,9 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
         }
         if (!closing_line_written && failure.empty()) {
             failure = L"the caret did not come to the end of the closing line within " +
-                      std::to_wstring(wait_limit_ms / 1000) + L" s";
+                      std::to_wstring(wait_limit_ms / 1000) + L" s (it is at " +
+                      std::to_wstring(now.x) + L", " + std::to_wstring(now.y) + L", the closing " +
+                      L"line ends at x " + std::to_wstring(closing_width * cell_width) + L")";
         }
     }
     std::vector<std::wstring> rows;
