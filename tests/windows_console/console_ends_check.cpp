@@ -19,7 +19,8 @@
 //   with status 0.
 //
 // The answers are typed as key events (WriteConsoleInputW), each once its
-// prompt is on the window, and every wait has a limit. What was found goes
+// prompt is on the window (the cursor right after it), and every wait has a
+// limit. What was found goes
 // to standard output (UTF-8), ending with "passed" or "failed"; the exit
 // status is 0 or 1 likewise. The X display and the Wine session are
 // run_console_ends.sh's.
@@ -491,10 +492,10 @@ int ctrl_c_row(const std::wstring& self, const start_state& state, const std::ws
 // The launcher, the first process on a console of its own: it starts the
 // program on that console and leaves, as a shortcut's or a package
 // manager's shim may: at once, or once the program has written (and so has
-// looked at its console with the launcher still on it). Before it leaves
-// it writes to INFO the program's process id and the console's window, for
-// the check to find them:
-//     PROCESS_ID WINDOW
+// looked at its console at start with the launcher still on it). Before it
+// leaves it writes to INFO the program's process id and its standard input
+// and output handles (the launcher's own, inherited with their values):
+//     PROCESS_ID INPUT OUTPUT
 int launch_and_leave(const std::wstring& program, const std::wstring& info, bool at_once) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE const input = open_console(L"CONIN$", &inherited);
@@ -517,65 +518,34 @@ int launch_and_leave(const std::wstring& program, const std::wstring& info, bool
         }
     }
     CloseHandle(started);
-    const auto window = reinterpret_cast<std::uintptr_t>(GetConsoleWindow());
-    return write_whole_file(info, std::to_string(id) + " " + std::to_string(window)) ? 0 : 1;
+    const auto value = [](HANDLE handle) {
+        return std::to_string(reinterpret_cast<std::uintptr_t>(handle));
+    };
+    return write_whole_file(info, std::to_string(id) + " " + value(input) + " " + value(output))
+               ? 0
+               : 1;
 }
 
-// Where the window's caret is, in pixels from the window's top left corner.
-bool caret_of(HWND window, POINT& caret) {
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) == 0 ||
-        thread.hwndCaret == nullptr) {
-        return false;
-    }
-    caret = {thread.rcCaret.left, thread.rcCaret.top};
-    return true;
-}
-
-// Keys typed through the window itself, as the keyboard delivers them to
-// it: so that this program need not be on the console while it types.
-void type_through_window(HWND window, const std::wstring& keys) {
-    for (const wchar_t c : keys) {
-        const auto key = static_cast<UINT>(c == L'\r' ? VK_RETURN : LOBYTE(VkKeyScanW(c)));
-        const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
-        const auto down = static_cast<LPARAM>(1U | (scan << 16U));
-        const auto up = static_cast<LPARAM>(down | (1LL << 30) | (1LL << 31));
-        PostMessageW(window, WM_KEYDOWN, key, down);
-        PostMessageW(window, WM_KEYUP, key, up);
-    }
-}
-
-// The program's console, attached to, with its input and screen opened.
-bool attach_to(DWORD id, HANDLE process, typed_program& program) {
-    FreeConsole();
-    program = {process, nullptr, nullptr};
-    if (AttachConsole(id) == 0) {
-        return false;
-    }
-    program.input = open_console(L"CONIN$", nullptr);
-    program.output = open_console(L"CONOUT$", nullptr);
-    return program.input != nullptr && program.output != nullptr;
-}
-
-void detach(typed_program& program) {
-    for (HANDLE* handle : {&program.input, &program.output}) {
-        if (*handle != nullptr) {
-            CloseHandle(*handle);
-            *handle = nullptr;
-        }
-    }
-    FreeConsole();
+// A handle of the program's, as this program's own.
+HANDLE handle_of(HANDLE process, unsigned long long value) {
+    HANDLE own = nullptr;
+    return DuplicateHandle(process, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value)),
+                           GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS) != 0
+               ? own
+               : nullptr;
 }
 
 // The program decides whether to hold its window when it shows the sum,
-// from the processes on its console then: this program must not be one of
-// them. It attaches to type the answers and leaves before the last one,
-// which it types through the window; it watches the window's caret from
-// outside until the closing line is written (the caret then stands right
-// after it, a column that neither the echoed answer nor any row of the sum
-// reaches; its row tells nothing, as the window may have scrolled), and only
-// then attaches again to read the window and type Enter.
+// from the processes on its console then (GetConsoleProcessList): this
+// program must not be one of them. So it never attaches to the program's
+// console: it types and reads through the program's own console handles,
+// duplicated. Wine takes a console handle of a process that is on a console
+// as one of that process's own console, so this program first leaves any
+// console it is on; on none, the handles reach the program's console, and a
+// process that only holds handles of a console is not attached to it.
+// (Attaching would also need care: Wine refuses AttachConsole until the
+// program has written, and the window's caret, the one sign of that from
+// outside, lags behind the console's cursor under load.)
 void launcher_case(const std::wstring& self, const std::wstring& program,
                    const std::wstring& temporary, const wchar_t* when,
                    std::vector<std::wstring>& findings) {
@@ -598,19 +568,18 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
     CloseHandle(launcher);
     DeleteFileW(info_path.c_str());
     unsigned long id = 0;
-    unsigned long long window_value = 0;
-    std::sscanf(info.c_str(), "%lu %llu", &id, &window_value);
-    const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window_value));
-    HANDLE const process =
-        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+    unsigned long long input_value = 0;
+    unsigned long long output_value = 0;
+    std::sscanf(info.c_str(), "%lu %llu %llu", &id, &input_value, &output_value);
+    HANDLE const process = OpenProcess(
+        SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | PROCESS_DUP_HANDLE,
+        FALSE, id);
     if (process == nullptr) {
         findings.emplace_back(L"the program's process cannot be opened");
         return;
     }
-
-    typed_program typed{process, nullptr, nullptr};
-    std::wstring failure;
-    SHORT after_row = -1;
+    FreeConsole();
+    typed_program typed{process, handle_of(process, input_value), handle_of(process, output_value)};
     std::vector<typed_answer> answers{{as_row(dialogue_text::size_question), L"2"}};
     int value = 1;
     for (const bool matrix_b : {false, true}) {
@@ -621,68 +590,21 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
             }
         }
     }
-    const typed_answer last = answers.back();
-    answers.pop_back();
-    std::wstring prompt_text;
-    COORD cursor{};
-    POINT caret{};
-    bool written = false;
-    for (DWORD waited = 0; !written && waited < wait_limit_ms; waited += look_interval_ms) {
-        POINT now{};
-        written = caret_of(window, now) && (now.x != 0 || now.y != 0);
-        if (!written) {
-            WaitForSingleObject(process, look_interval_ms);
-        }
-    }
-    if (!written) {
-        failure = L"the program wrote nothing on its window within " +
-                  std::to_wstring(wait_limit_ms / 1000) + L" s";
-    }
-    if (!failure.empty()) {
-    } else if (!attach_to(id, process, typed)) {
-        failure = L"this program cannot attach to the program's console (AttachConsole)";
-    } else if (type_answers(typed, answers, after_row, failure) &&
-               wait_for_prompt(typed, last.prompt, after_row, failure) &&
-               (!text_before_cursor(typed.output, prompt_text, cursor) ||
-                !caret_of(window, caret) || cursor.X == 0)) {
-        failure = L"the window's caret cannot be found (GetGUIThreadInfo)";
-    }
-    detach(typed);
-    // The width of a cell, from the caret right after the last prompt.
-    const LONG cell_width = failure.empty() ? caret.x / cursor.X : 0;
-    const auto closing_width =
-        static_cast<LONG>(without_trailing_blanks(as_row(dialogue_text::closing_line)).size());
-    bool closing_line_written = false;
-    POINT now{};
-    if (failure.empty()) {
-        type_through_window(window, last.answer + L"\r");
-        for (DWORD waited = 0; !closing_line_written && waited < wait_limit_ms;
-             waited += look_interval_ms) {
-            closing_line_written = caret_of(window, now) && now.x == closing_width * cell_width;
-            if (!closing_line_written &&
-                WaitForSingleObject(process, look_interval_ms) == WAIT_OBJECT_0) {
-                failure =
-                    L"the program ended after the last answer without holding the window: it "
-                    L"closes with the sum";
-                break;
-            }
-        }
-        if (!closing_line_written && failure.empty()) {
-            failure = L"the caret did not come to the end of the closing line within " +
-                      std::to_wstring(wait_limit_ms / 1000) + L" s (it is at " +
-                      std::to_wstring(now.x) + L", " + std::to_wstring(now.y) + L", the closing " +
-                      L"line ends at x " + std::to_wstring(closing_width * cell_width) + L")";
-        }
-    }
+    const std::wstring closing_row = without_trailing_blanks(as_row(dialogue_text::closing_line));
+    std::wstring failure;
+    SHORT after_row = -1;
     std::vector<std::wstring> rows;
     DWORD status = 0;
-    if (!failure.empty()) {
-        findings.push_back(failure);
-    } else if (!attach_to(id, process, typed) || !read_window(typed.output, rows)) {
-        findings.emplace_back(L"the program's window cannot be read again");
-    } else if (!shows_row(rows, without_trailing_blanks(as_row(dialogue_text::closing_line))) ||
-               !shows_row(rows, L" 10  12")) {
-        findings.emplace_back(L"the window does not show the sum and the closing line");
+    if (typed.input == nullptr || typed.output == nullptr) {
+        findings.emplace_back(L"the program's console handles cannot be duplicated");
+    } else if (!type_answers(typed, answers, after_row, failure) ||
+               !wait_for_prompt(typed, closing_row, after_row, failure)) {
+        findings.push_back(WaitForSingleObject(process, 0) == WAIT_OBJECT_0
+                               ? L"the program ended after the sum without the closing line: its "
+                                 L"window closes with it"
+                               : failure);
+    } else if (!read_window(typed.output, rows) || !shows_row(rows, L" 10  12")) {
+        findings.emplace_back(L"the window does not show the sum above the closing line");
     } else if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
         findings.emplace_back(L"the program showed the closing line, but did not wait");
     } else if (!type_keys(typed.input, L"\r")) {
@@ -693,7 +615,11 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
         findings.push_back(L"the program ended with status " + std::to_wstring(status) +
                            L" after Enter, not 0");
     }
-    detach(typed);
+    for (HANDLE handle : {typed.input, typed.output}) {
+        if (handle != nullptr) {
+            CloseHandle(handle);
+        }
+    }
     if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
         TerminateProcess(process, 255);
         WaitForSingleObject(process, 5000);
@@ -701,8 +627,7 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
     CloseHandle(process);
 }
 
-// Standard output as this program was started with it: attaching to a
-// console makes the console's screen standard output.
+// Standard output as this program was started with it.
 HANDLE report_output = nullptr;
 
 void write_out(const std::wstring& text) {
