@@ -12,9 +12,11 @@
 // - the README's sample session typed: the sum is shown, status 0;
 // - "ñá" at the size question: the question asked again, then the sum;
 // - Ctrl+Z then Enter at a cell: the input-ended message, status 2;
-// - Ctrl+C at a cell, six runs: status 0xC000013A, nothing more asked or
-//   written (never the input-ended message), and the console's code pages
-//   and input mode as they were before the program started.
+// - Ctrl+C at a cell, six runs: never the input-ended message. Where ^C is
+//   a Ctrl+C event (Windows), the program ends with 0xC000013A, nothing
+//   more written, the console's code pages and input mode as they were
+//   before it started; where it only cuts the read short (Wine), the
+//   program reads on to the sum (see after_ctrl_c).
 //
 // Each answer is typed once its prompt has come back in the VT stream, and
 // every wait has a limit. What was found goes to standard output (UTF-8),
@@ -103,14 +105,14 @@ bool write_whole_file(const std::wstring& path, const std::string& bytes) {
 // --- The launcher, on the pseudo console ---------------------------------
 
 // A process started with PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE is attached to
-// the pseudo console, but Wine 8 gives it no standard handles of it: it
-// connects the process to the console and leaves its standard handles as
-// the starting process had them, and this host's (pipes of the Unix shell,
-// or none) are not inherited. The program would then write nothing and end
-// with status 3. So the host starts this launcher on the pseudo console,
-// and the launcher, attached to it, opens CONIN$ and CONOUT$ (which name
-// the console of the process that opens them) and hands them to the program
-// as its standard handles, as Windows does for a program a terminal starts.
+// the pseudo console, but Wine 8 sets none of its standard handles to it: a
+// program started so writes nothing and ends with status 3. Nor can the
+// host hand it handles with STARTF_USESTDHANDLES: the host is not on the
+// pseudo console and has none of it. So the host starts this launcher on
+// the pseudo console, and the launcher, attached to it, opens CONIN$ and
+// CONOUT$ (which name the console of the process that opens them) and hands
+// them to the program as its standard handles, as Windows does for a
+// program a terminal starts.
 //
 // The launcher also leaves the console as a program before might have left
 // it (other code pages, raw input). It writes the program's process id to
