@@ -46,7 +46,7 @@ int decimal_length(std::uint64_t magnitude) {
 // The digits of `magnitude` placed to end at `end`, two per division by 100:
 // for five to eight digits and for more than ten (short cells, the
 // extremes of int64_t).
-void place_digits(char* end, std::uint64_t magnitude) {
+void place_digits_ending_at(char* end, std::uint64_t magnitude) {
     while (magnitude >= 100) {
         end -= 2;
         __builtin_memcpy(end, digits_of_pair(magnitude % 100), 2);
@@ -59,10 +59,10 @@ void place_digits(char* end, std::uint64_t magnitude) {
     }
 }
 
-// Below 10^4 (row and column indices in every cell prompt): the two pairs of
-// digits as one word, shifted past its leading zeros. Returns one past the
-// last digit; 4 bytes are written.
-char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
+// Below 10^4 (usually the row and column indices of a cell prompt): the two
+// pairs of digits as one word, shifted past its leading zeros. Returns one
+// past the last digit; 4 bytes are written.
+char* place_up_to_four_digits_from(char* first, std::uint32_t magnitude) {
     const std::uint32_t high = load_word<std::uint16_t>(digits_of_pair(magnitude / 100));
     const std::uint32_t low = load_word<std::uint16_t>(digits_of_pair(magnitude % 100));
     const int zeros =
@@ -77,7 +77,7 @@ char* place_up_to_four_digits(char* first, std::uint32_t magnitude) {
 // is exact enough below 10^8) holds the first pair in its integer part above
 // bit 48; each pair is taken off and the fraction that is left is multiplied
 // by 100 to bring up the next.
-void place_eight_digits(char* digits, std::uint32_t value) {
+void place_eight_digits_zero_padded(char* digits, std::uint32_t value) {
     constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 48) - 1;
     std::uint64_t scaled = value * std::uint64_t{281474977};
     for (std::size_t pair = 0; pair < 4; ++pair) {
@@ -91,11 +91,12 @@ void place_eight_digits(char* digits, std::uint32_t value) {
 // last eight go first, from the pair table (when there is only one, the byte
 // copied after it is overwritten), then the last eight. Returns one past the
 // last digit; 10 bytes are written.
-char* place_nine_or_ten_digits(char* first, std::uint64_t magnitude) {
+char* place_nine_or_ten_digits_from(char* first, std::uint64_t magnitude) {
     const auto top = static_cast<std::uint32_t>(magnitude / 100000000);
     const int top_length = top > 9 ? 2 : 1;
     __builtin_memcpy(first, digits_of_pair(top) + 2 - top_length, 2);
-    place_eight_digits(first + top_length, static_cast<std::uint32_t>(magnitude % 100000000));
+    place_eight_digits_zero_padded(first + top_length,
+                                   static_cast<std::uint32_t>(magnitude % 100000000));
     return first + top_length + 8;
 }
 
@@ -113,12 +114,12 @@ char* format_decimal(char* first, std::int64_t value) {
     // and the indices of the prompts have paths of their own; every other
     // number takes the loop (why: bench/NOTES.md, "The formatter's paths").
     if (magnitude < 10000) {
-        return place_up_to_four_digits(first, static_cast<std::uint32_t>(magnitude));
+        return place_up_to_four_digits_from(first, static_cast<std::uint32_t>(magnitude));
     }
     if (magnitude < 100000000 || magnitude >= 10000000000) {
         char* const end = first + decimal_length(magnitude);
-        place_digits(end, magnitude);
+        place_digits_ending_at(end, magnitude);
         return end;
     }
-    return place_nine_or_ten_digits(first, magnitude);
+    return place_nine_or_ten_digits_from(first, magnitude);
 }

@@ -99,13 +99,6 @@ void write_refusal(text_output& out, const storage_refusal& refusal) {
 }
 
 row_prompt prompt_for_row(std::int32_t row, prompt_order order) {
-    constexpr std::size_t longest_index = 10;  // digits of the largest row index
-    static_assert(dialogue_texts::cell_prompt_start.size() + longest_index +
-                      dialogue_texts::cell_prompt_middle.size() <=
-                  sizeof row_prompt::before);
-    static_assert(dialogue_texts::cell_prompt_middle.size() + longest_index +
-                      dialogue_texts::cell_prompt_end.size() <=
-                  sizeof row_prompt::after);
     row_prompt prompt{};
     char* before = place_text(prompt.before, dialogue_texts::cell_prompt_start);
     char* after = prompt.after;

@@ -6,15 +6,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dialogue_texts.hpp"
 #include "matrix_dialogue.hpp"
 #include "text_io.hpp"
 
+// The digits of the largest row index, 2147483646.
+constexpr std::size_t longest_row_index = 10;
+
+// A size rounded up to whole 8-byte words: the row's texts are copied whole
+// (write_cell_prompt), in copies of one size the compiler knows.
+constexpr std::size_t in_whole_words(std::size_t size) {
+    return (size + 7) / 8 * 8;
+}
+
 // The question for a cell names it in the prompt order. Along a row only the
-// column changes, so the text around it is made once per row.
+// column changes, so the text around it is made once per row: with the row
+// first, the prompt's start, the row and the middle before the column and
+// its end after it; with the column first, the start before it and the
+// middle, the row and the end after it. Each side has room for the longer.
 struct row_prompt {
-    char before[48];  // the text before the column (room for any row)
+    char before[in_whole_words(dialogue_texts::cell_prompt_start.size() + longest_row_index +
+                               dialogue_texts::cell_prompt_middle.size())];
     std::size_t before_size;
-    char after[16];  // the text after it (room for any row)
+    char after[in_whole_words(dialogue_texts::cell_prompt_middle.size() + longest_row_index +
+                              dialogue_texts::cell_prompt_end.size())];
     std::size_t after_size;
 };
 row_prompt prompt_for_row(std::int32_t row, prompt_order order);

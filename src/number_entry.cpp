@@ -80,18 +80,11 @@ void store_number(const number_in_progress& number, std::int32_t& target) {
     }
 }
 
-// The usual case: an answer line that starts at the first unread byte with
-// a sign or a digit, has fewer than 16 digits directly followed by its
-// newline, and has at least 17 more bytes after its first in the buffer. It
-// is read a word at a time, without a look at the buffer's end for every
-// byte and without a branch on its sign (signs vary at random in piped
-// matrices): the words from the first byte and from the second are both
-// loaded and the sign picks one. Its length is branched on to leave (16
-// digits, an empty line, digits not followed by the newline), to choose one
-// word or two (more than eight digits or not) and to tell whether there are
-// digits at all; its value, on whether it is in range.
-// Returns false, having consumed nothing, for any other answer; the
-// byte-by-byte path takes those.
+// The usual answer, a sign or a digit, then fewer than 16 digits and the
+// newline, with 17 bytes more in the buffer: read a word at a time, its
+// sign picking one of two loaded words rather than a branch (signs vary at
+// random in piped matrices). Returns false, having consumed nothing, for
+// any other answer; the byte-by-byte path takes those.
 bool read_buffered_answer(text_input& in, std::int32_t& target) {
     const std::string_view unread = unread_input(in);
     if (unread.size() <= 17) {

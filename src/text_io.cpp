@@ -10,7 +10,7 @@ text_input input_through(block_reader reader, void* context, char* buffer, std::
 }
 
 bool flush_output(text_output& out) {
-    text_output::private_part& own = out.text_io_only;
+    text_output::buffer_state& own = out.buffered;
     const auto pending = static_cast<std::size_t>(own.pending_end - own.buffer);
     if (!own.failed && pending > 0 && !own.write_block(own.context, own.buffer, pending)) {
         own.failed = true;
@@ -22,7 +22,7 @@ bool flush_output(text_output& out) {
 char* flush_then_reserve(text_output& out, std::size_t size) {
     // After a failure the buffer is still lent out, and emptied unwritten.
     flush_output(out);
-    text_output::private_part& own = out.text_io_only;
+    text_output::buffer_state& own = out.buffered;
     return size <= static_cast<std::size_t>(own.limit - own.buffer) ? own.buffer : nullptr;
 }
 
@@ -33,14 +33,14 @@ void write_bytes(text_output& out, const char* data, std::size_t size) {
         return;
     }
     // Larger than the whole buffer, which is now empty: written as it is.
-    text_output::private_part& own = out.text_io_only;
+    text_output::buffer_state& own = out.buffered;
     if (!own.failed && !own.write_block(own.context, data, size)) {
         own.failed = true;
     }
 }
 
 bool refill_input(text_input& in) {
-    text_input::private_part& own = in.text_io_only;
+    text_input::buffer_state& own = in.buffered;
     if (own.next < own.end) {
         return true;
     }

@@ -21,12 +21,14 @@
 
 #include "block_io.hpp"
 
-// The edges of what is pending and of what is unread are kept as pointers:
-// the room checks and commits of the dialogue's loops then need no sum with
-// the buffer's start.
+// Each stream's state is text_io's alone (the private part, as in Lua's
+// lzio). The edges of what is pending and of what is unread are kept as
+// pointers: the room checks and commits of the dialogue's loops then need
+// no sum with the buffer's start.
 struct text_output {
-    // For text_io alone (the private part, as in Lua's lzio).
-    struct private_part {
+    // The writer, the buffer and what of it is pending, and whether a write
+    // has failed.
+    struct buffer_state {
         block_writer write_block;
         void* context;
         char* buffer;
@@ -34,12 +36,13 @@ struct text_output {
         char* limit;        // one past the buffer's last byte
         bool failed;
     };
-    private_part text_io_only;
+    buffer_state buffered;
 };
 
 struct text_input {
-    // For text_io alone (the private part, as in Lua's lzio).
-    struct private_part {
+    // The reader, the buffer and what of it is unread, whether the input has
+    // ended, and the output written out before every read.
+    struct buffer_state {
         block_reader read_block;
         void* context;
         char* buffer;
@@ -49,7 +52,7 @@ struct text_input {
         bool ended;                   // the end of input (or a read error) has been met
         text_output* pending_output;  // written out before every read; may be null
     };
-    private_part text_io_only;
+    buffer_state buffered;
 };
 
 // The least output buffer: room for the longest text placed in one piece
@@ -72,7 +75,7 @@ bool flush_output(text_output& out);
 
 // True once a write has failed; everything written since was dropped.
 inline bool output_has_failed(const text_output& out) {
-    return out.text_io_only.failed;
+    return out.buffered.failed;
 }
 
 void write_bytes(text_output& out, const char* data, std::size_t size);
@@ -92,34 +95,34 @@ inline void write_text(text_output& out, std::string_view text) {
 // for output).
 char* flush_then_reserve(text_output& out, std::size_t size);
 inline char* reserve_output(text_output& out, std::size_t size) {
-    text_output::private_part& own = out.text_io_only;
+    text_output::buffer_state& own = out.buffered;
     if (static_cast<std::size_t>(own.limit - own.pending_end) >= size) {
         return own.pending_end;
     }
     return flush_then_reserve(out, size);
 }
 inline void commit_output(text_output& out, char* end) {
-    out.text_io_only.pending_end = end;
+    out.buffered.pending_end = end;
 }
 
 // The bytes read and not consumed yet (empty when every one is).
 inline std::string_view unread_input(const text_input& in) {
-    const text_input::private_part& own = in.text_io_only;
+    const text_input::buffer_state& own = in.buffered;
     return {own.next, static_cast<std::size_t>(own.end - own.next)};
 }
 // Consumes the first `count` unread bytes (at most as many as there are).
 inline void consume_input(text_input& in, std::size_t count) {
-    in.text_io_only.next += count;
+    in.buffered.next += count;
 }
 // True once the end of input (or a read error) has been met.
 inline bool input_has_ended(const text_input& in) {
-    return in.text_io_only.ended;
+    return in.buffered.ended;
 }
 
 // True once the output linked to `in` (written out before every read) has
 // failed: the dialogue is over, whatever is read.
 inline bool linked_output_failed(const text_input& in) {
-    const text_output* const linked = in.text_io_only.pending_output;
+    const text_output* const linked = in.buffered.pending_output;
     return linked != nullptr && output_has_failed(*linked);
 }
 

@@ -14,14 +14,15 @@
 #
 #   The release commit of VERSION is the one that wrote the newest entry's
 #   heading of NEWS, "matrix_sum VERSION (DATE)": a release sets its
-#   version and that entry in one commit (doc/development.md, Releases),
+#   version and that entry in one commit (doc/releasing.md, Releases),
 #   and any commit after it ships something else. Where the repository
 #   holds the tag vVERSION, it must name that commit too. Both are read
 #   from the history, never from the clock, so every clone with the whole
 #   history gives the same name; a shallow clone, which cannot tell, is
 #   refused.
 # - SHA256SUMS, in the format sha256sum -c reads: that archive and this
-#   version's Debian packages and Windows ZIP that the package steps have
+#   version's Debian packages, Windows ZIP and Linux archives (of the static
+#   builds, linux_archive.cmake) that the package steps have
 #   written into the folders in PACKAGE_ROOT (the preset build folders,
 #   build/*/), or, without PACKAGE_ROOT, into OUTPUT_DIR; each by its file
 #   name alone, so that the file is checked where all of them are published
@@ -100,7 +101,8 @@ else()
 endif()
 set(released ${archive})
 foreach(dir IN LISTS package_dirs)
-  file(GLOB packages ${dir}/matrix_sum_${VERSION}_*.deb ${dir}/matrix_sum-${VERSION}-windows-x86_64.zip)
+  file(GLOB packages ${dir}/matrix_sum_${VERSION}_*.deb ${dir}/matrix_sum-${VERSION}-windows-x86_64.zip
+                     ${dir}/matrix_sum-${VERSION}-linux-*.tar.gz)
   list(APPEND released ${packages})
 endforeach()
 set(names "")

@@ -1,8 +1,10 @@
 # The Linux processors the program is cross-built for, each by its Debian
 # architecture: the GNU triple of Debian's cross compiler for it (package
 # g++-<triple>, C library in /usr/<triple>) and the qemu-user emulator that
-# runs its programs. Adding a processor is a line here and its presets in
-# CMakePresets.json, named after the Debian architecture.
+# runs its programs. Adding a processor is a line here; its presets, named
+# after the Debian architecture, are then written again with
+#     cmake -P cmake/presets/write_architecture_presets.cmake
+# (the test presets.architectures fails until they are).
 #
 # linux-cross.cmake looks a build's architecture up here. Run as a script
 # (cmake -P debian-architectures.cmake) it prints a line for each: the

@@ -31,6 +31,8 @@ import termios
 import threading
 import time
 
+# The plumbing every whole-program run shares, in tests/support.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import dialogue_model
 from program_runs import ENVIRONMENT, add_program_arguments, program_command, report_cases
 

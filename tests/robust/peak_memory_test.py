@@ -2,10 +2,13 @@
 output as with a short answer of the same meaning, and its peak resident
 memory stays within a few MiB of a normal run's."""
 import argparse
+import os
 import subprocess
 import sys
 import tempfile
 
+# The plumbing every whole-program run shares, in tests/support.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import dialogue_model
 from program_runs import add_program_arguments, program_command
 

@@ -12,6 +12,8 @@ import os
 import random
 import sys
 
+# The plumbing every whole-program run shares, in tests/support.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import dialogue_model
 from program_runs import add_program_arguments, program_command, run_program
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "expected_texts.hpp"
 #include "memory_streams.hpp"
@@ -81,59 +84,100 @@ TEST(RefusalMessage, NamesTheTableOrTheRowRefused) {
     }
 }
 
+// A 2×2 matrix as the dialogue takes it: rows point into the struct itself,
+// so it is never copied.
 struct grid2 {
     std::int32_t row0[2];
     std::int32_t row1[2];
     std::int32_t* rows[2]{row0, row1};
 };
 
-TEST(EnterMatrix, AsksRowByRowAndNamesTheCellAsAsked) {
-    for (const prompt_order order :
-         {prompt_order::row_then_column, prompt_order::column_then_row}) {
-        const bool column_first = order == prompt_order::column_then_row;
-        SCOPED_TRACE(column_first ? "column first" : "row first");
+// What one entry of a 2×2 matrix ended with and stored: its cells in
+// row-major order, and the entry value it leaves for the next cell.
+struct entry_result {
+    run_outcome outcome;
+    std::array<std::int32_t, 4> cells;
+    std::int32_t entry_value;
+};
+
+// A 2×2 matrix entered into cells that start at 0, with `entry_value` as
+// the earlier cells left it.
+entry_result enter_2x2(text_input& in, text_output& out, std::string_view heading,
+                       prompt_order order, std::int32_t entry_value) {
+    grid2 grid{};
+    const run_outcome outcome = enter_matrix(in, out, heading, grid.rows, 2, order, entry_value);
+    return {outcome, {grid.row0[0], grid.row0[1], grid.row1[0], grid.row1[1]}, entry_value};
+}
+
+// Entries over memory streams: the prompts in either order, answers that
+// are not numbers (each stores the last number entered, for either
+// matrix), and the input ending part way.
+struct entry_case {
+    const char* name;
+    std::string input;
+    prompt_order order;
+    std::string heading;
+    std::int32_t entry_value_before;  // left over from earlier cells
+    run_outcome outcome;
+    std::string written;
+    std::array<std::int32_t, 4> cells;
+    std::int32_t entry_value_after;
+};
+
+const std::string row_first_prompts =
+    cell_prompt(0, 0) + cell_prompt(0, 1) + cell_prompt(1, 0) + cell_prompt(1, 1);
+
+const entry_case entry_cases[] = {
+    {"row first",
+     "1\n2\n3\n4\n",
+     prompt_order::row_then_column,
+     "H",
+     0,
+     run_outcome::done,
+     "H" + row_first_prompts,
+     {1, 2, 3, 4},
+     4},
+    {"column first",
+     "1\n2\n3\n4\n",
+     prompt_order::column_then_row,
+     "H",
+     0,
+     run_outcome::done,
+     "H" + cell_prompt(0, 0) + cell_prompt(1, 0) + cell_prompt(0, 1) + cell_prompt(1, 1),
+     {1, 2, 3, 4},
+     4},
+    {"answers that are not numbers",
+     "x\n5\n99999999999\n-\n",
+     prompt_order::row_then_column,
+     "",
+     -4,
+     run_outcome::done,
+     row_first_prompts,
+     {-4, 5, 5, 5},
+     5},
+    {"the input ending at the third cell",
+     "1\n2\n",
+     prompt_order::row_then_column,
+     "",
+     0,
+     run_outcome::input_ended,
+     cell_prompt(0, 0) + cell_prompt(0, 1) + cell_prompt(1, 0),
+     {1, 2, 0, 0},
+     2},
+};
+
+TEST(EnterMatrix, AsksRowByRowAndStoresEachAnswerUntilTheInputEnds) {
+    for (const entry_case& c : entry_cases) {
+        SCOPED_TRACE(c.name);
         memory_streams streams;
-        open_memory_streams(streams, "1\n2\n3\n4\n");
-        grid2 grid{};
-        std::int32_t entry_value = 0;
-        ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "H", grid.rows, 2, order, entry_value),
-                  run_outcome::done);
-        const std::string expected = column_first ? "H" + cell_prompt(0, 0) + cell_prompt(1, 0) +
-                                                        cell_prompt(0, 1) + cell_prompt(1, 1)
-                                                  : "H" + cell_prompt(0, 0) + cell_prompt(0, 1) +
-                                                        cell_prompt(1, 0) + cell_prompt(1, 1);
-        EXPECT_EQ(written(streams), expected);
-        EXPECT_EQ(grid.row0[0], 1);
-        EXPECT_EQ(grid.row0[1], 2);
-        EXPECT_EQ(grid.row1[0], 3);
-        EXPECT_EQ(grid.row1[1], 4);
+        open_memory_streams(streams, c.input);
+        const entry_result result =
+            enter_2x2(streams.in, streams.sink.out, c.heading, c.order, c.entry_value_before);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(written(streams), c.written);
+        EXPECT_EQ(result.cells, c.cells);
+        EXPECT_EQ(result.entry_value, c.entry_value_after);
     }
-}
-
-TEST(EnterMatrix, AnAnswerThatIsNotANumberStoresTheLastNumber) {
-    memory_streams streams;
-    open_memory_streams(streams, "x\n5\n99999999999\n-\n");
-    grid2 grid{};
-    std::int32_t entry_value = -4;  // left over from earlier cells
-    ASSERT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2,
-                           prompt_order::row_then_column, entry_value),
-              run_outcome::done);
-    EXPECT_EQ(grid.row0[0], -4);
-    EXPECT_EQ(grid.row0[1], 5);
-    EXPECT_EQ(grid.row1[0], 5);
-    EXPECT_EQ(grid.row1[1], 5);
-    EXPECT_EQ(entry_value, 5);
-}
-
-TEST(EnterMatrix, EndOfInputEndsTheEntry) {
-    memory_streams streams;
-    open_memory_streams(streams, "1\n2\n");
-    grid2 grid{};
-    std::int32_t entry_value = 0;
-    EXPECT_EQ(enter_matrix(streams.in, streams.sink.out, "", grid.rows, 2,
-                           prompt_order::row_then_column, entry_value),
-              run_outcome::input_ended);
-    EXPECT_EQ(written(streams), cell_prompt(0, 0) + cell_prompt(0, 1) + cell_prompt(1, 0));
 }
 
 // A writer that takes the first `accepted` blocks and refuses every later
@@ -148,57 +192,47 @@ bool write_until_refused(void* context, const char* /*data*/, std::size_t /*size
     return writer.blocks++ < writer.accepted;
 }
 
-TEST(EnterMatrix, APromptThatCannotBeWrittenEndsTheEntryBeforeItsAnswerIsStored) {
-    // Every answer arrives with the first read, which writes out the first
-    // prompt. The fourth prompt does not fit in what is left of the buffer,
-    // and writing the buffer out fails; its answer is already buffered, but
-    // not stored.
-    failing_writer writer{1, 0};
-    char out_buffer[least_output_capacity];
-    text_output out = output_through(write_until_refused, &writer, out_buffer);
-    memory_source source{"1\n2\n3\n4\n", 0, 0};
-    char in_buffer[64];
-    text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
-    grid2 grid{};
-    std::int32_t entry_value = 0;
-    EXPECT_EQ(enter_matrix(in, out, "", grid.rows, 2, prompt_order::row_then_column, entry_value),
-              run_outcome::output_failed);
-    EXPECT_EQ(grid.row0[0], 1);
-    EXPECT_EQ(grid.row0[1], 2);
-    EXPECT_EQ(grid.row1[0], 3);
-    EXPECT_EQ(grid.row1[1], 0);
-    EXPECT_EQ(writer.blocks, 2);
-}
-
-// The second prompt is written out only when the rest of its answer's line
-// must be read, and that write fails: the entry ends with output_failed,
-// the answer is not stored and nothing more is read. A reader that went on
-// after the failed write would find no end to the line and loop for ever
-// (ctest's time limit stops the test then).
-struct cut_line_case {
+// Output failing part way through an entry: the first block is written,
+// the second refused. Either the prompt whose write fails is the fourth,
+// which does not fit in what is left of the buffer (every answer arrived
+// with the first read, so its answer is buffered, but not stored); or it is
+// the second, written out only when the rest of its answer's line must be
+// read. The entry ends with output_failed, the answer is not stored and
+// nothing more is read. A reader that went on after the failed write would
+// find no end to the line and loop for ever (ctest's time limit stops the
+// test then).
+struct failed_output_case {
     const char* name;
     std::string input;
     std::size_t chunk;  // bytes per read (0: as many as fit)
+    std::array<std::int32_t, 4> cells;
 };
 
-const cut_line_case cut_line_cases[] = {
-    {"a line longer than the input buffer", "1\n7 " + std::string(200, 'x') + "\n3\n4\n", 0},
+const failed_output_case failed_output_cases[] = {
+    {"the fourth prompt, which does not fit", "1\n2\n3\n4\n", 0, {1, 2, 3, 0}},
+    {"a line longer than the input buffer",
+     "1\n7 " + std::string(200, 'x') + "\n3\n4\n",
+     0,
+     {1, 0, 0, 0}},
     {"junk after the number, split across reads",
      "1\n25 abc"
      "def\n3\n4\n",
-     8},
+     8,
+     {1, 0, 0, 0}},
     {"digits split across reads",
      "1\n2"
      "5\n3\n4\n",
-     3},
+     3,
+     {1, 0, 0, 0}},
     {"blanks before the number, split across reads",
      "1\n  "
      "  6\n3\n4\n",
-     5},
+     5,
+     {1, 0, 0, 0}},
 };
 
-TEST(EnterMatrix, OutputFailingWhileTheRestOfALineIsReadEndsTheEntry) {
-    for (const cut_line_case& c : cut_line_cases) {
+TEST(EnterMatrix, APromptThatCannotBeWrittenEndsTheEntryBeforeItsAnswerIsStored) {
+    for (const failed_output_case& c : failed_output_cases) {
         SCOPED_TRACE(c.name);
         failing_writer writer{1, 0};
         char out_buffer[least_output_capacity];
@@ -206,16 +240,12 @@ TEST(EnterMatrix, OutputFailingWhileTheRestOfALineIsReadEndsTheEntry) {
         memory_source source{c.input, 0, c.chunk};
         char in_buffer[64];
         text_input in = memory_input(source, in_buffer, sizeof in_buffer, &out);
-        grid2 grid{};
-        std::int32_t entry_value = 0;
-        EXPECT_EQ(
-            enter_matrix(in, out, "", grid.rows, 2, prompt_order::row_then_column, entry_value),
-            run_outcome::output_failed);
-        EXPECT_EQ(grid.row0[0], 1);
-        EXPECT_EQ(grid.row0[1], 0);
+        const entry_result result = enter_2x2(in, out, "", prompt_order::row_then_column, 0);
+        EXPECT_EQ(result.outcome, run_outcome::output_failed);
+        EXPECT_EQ(result.cells, c.cells);
         EXPECT_EQ(writer.blocks, 2);
         const std::size_t first_read = c.chunk == 0 ? sizeof in_buffer : c.chunk;
-        EXPECT_EQ(source.position, first_read);
+        EXPECT_EQ(source.position, std::min(first_read, c.input.size()));
     }
 }
 

@@ -95,39 +95,34 @@ const entry_case entry_cases[] = {
 
 class EntryRule : public ::testing::TestWithParam<std::size_t> {};
 
+// Each case alone, then, where its answer's line ends in a newline, with
+// more input behind it: then, served whole, the line is in the buffer and
+// read at once rather than byte by byte, and the result must not differ.
 TEST_P(EntryRule, ValueOutcomeAndWhereTheNextAnswerBegins) {
+    const std::string more = "more input behind the answer\n";
     for (const entry_case& c : entry_cases) {
-        SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\", chunk " << GetParam());
-        memory_streams streams;
-        open_memory_streams(streams, c.input, GetParam());
-        std::int32_t target = before;
-        EXPECT_EQ(read_number(streams.in, target), c.outcome);
-        EXPECT_EQ(target, c.value.value_or(before));
-        EXPECT_EQ(unread(streams), c.rest);
+        const bool whole_line =
+            c.outcome == run_outcome::done && c.input.find('\n') != std::string::npos;
+        for (const bool more_behind : {false, true}) {
+            if (more_behind && !whole_line) {
+                continue;
+            }
+            const std::string behind = more_behind ? more : "";
+            SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\", chunk " << GetParam()
+                                              << (more_behind ? ", more input behind" : ""));
+            const std::string input = c.input + behind;  // the streams read it in place
+            memory_streams streams;
+            open_memory_streams(streams, input, GetParam());
+            std::int32_t target = before;
+            EXPECT_EQ(read_number(streams.in, target), c.outcome);
+            EXPECT_EQ(target, c.value.value_or(before));
+            EXPECT_EQ(unread(streams), c.rest + behind);
+        }
     }
 }
 
 // Chunks of one byte cut every answer at every place; 0 serves it whole.
 INSTANTIATE_TEST_SUITE_P(Chunks, EntryRule, ::testing::Values(0, 1, 3));
-
-TEST(EntryRule, AnswersWithMoreInputBehindThemReadTheSame) {
-    // With the next lines already in the buffer, a whole answer line is read
-    // at once rather than byte by byte; the result must not differ.
-    const std::string more = "more input behind the answer\n";
-    for (const entry_case& c : entry_cases) {
-        if (c.outcome != run_outcome::done || c.input.find('\n') == std::string::npos) {
-            continue;
-        }
-        SCOPED_TRACE("input \"" + c.input + "\"");
-        const std::string input = c.input + more;
-        memory_streams streams;
-        open_memory_streams(streams, input);
-        std::int32_t target = before;
-        EXPECT_EQ(read_number(streams.in, target), c.outcome);
-        EXPECT_EQ(target, c.value.value_or(before));
-        EXPECT_EQ(unread(streams), c.rest + more);
-    }
-}
 
 TEST(EntryRule, LongLinesAreReadInConstantSpace) {
     // Far larger than the input buffer: the answer streams through it.

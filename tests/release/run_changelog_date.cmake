@@ -4,7 +4,7 @@
 # ends of months and years, zones east and west of UTC, a day without its
 # leading zero, and an older entry below that must not count. WORK_DIR holds
 # the changelogs written.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/build/changelog_date.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/build/changelog_date.cmake)
 
 set(cases
   "Thu, 01 Jan 1970 00:00:00 +0000=0"

@@ -3,8 +3,9 @@
 # under three time zones and two umasks, from three copies of its sources
 # in folders of different names and depths, and compares what a user gets
 # from each: the Linux program, the Debian package, the Windows program and
-# its ZIP. Every one must be the same bytes in all three; any difference
-# fails the check. The copies:
+# its ZIP, and the static programs' archives for any Linux distribution
+# (x86-64 and 64-bit ARM). Every one must be the same bytes in all three;
+# any difference fails the check. The copies:
 #
 # 1. a clone;
 # 2. a clone owned by another user than the one who builds (when run as
@@ -56,6 +57,10 @@ build() {
         cmake --preset windows -DMATRIX_SUM_TESTS=OFF
         cmake --build --preset windows
         cpack --preset windows
+        for static in linux-static arm64-static; do
+            cmake --preset "$static" -DMATRIX_SUM_TESTS=OFF
+            cmake --build --preset "$static-archive"
+        done
     ) >"$dir.log" 2>&1 || fail "the build in $dir failed (see $dir.log)"
 }
 
@@ -88,7 +93,9 @@ sleep 2
 build "$third" XYZ+9 0022
 
 artefacts=(build/default/matrix_sum "build/default/matrix_sum_*.deb"
-    build/windows/matrix_sum.exe "build/windows/matrix_sum-*-windows-x86_64.zip")
+    build/windows/matrix_sum.exe "build/windows/matrix_sum-*-windows-x86_64.zip"
+    "build/linux-static/matrix_sum-*-linux-x86_64.tar.gz"
+    "build/arm64-static/matrix_sum-*-linux-aarch64.tar.gz")
 differ=0
 printf 'check_reproducible: %s, built three times\n' "$(git -C "$repository" log -1 --format='%h %cI' "$commit")"
 for pattern in "${artefacts[@]}"; do
@@ -133,13 +140,16 @@ archives=("$first"/build/default/matrix_sum-*.tar.gz)
 other_archives=("$dist_clone"/build/default/matrix_sum-*.tar.gz)
 [[ -f ${archives[0]} && -f ${other_archives[0]} ]] || fail "the dist target wrote no archive"
 cmp "${archives[0]}" "${other_archives[0]}" || fail "the dist archives of two clones differ"
-# SHA256SUMS checks the archive, the package and the ZIP published side by side.
+# SHA256SUMS checks the archive, the package, the ZIP and the Linux archives
+# published side by side.
 published=$scratch/published
 mkdir -p "$published"
 cp "${archives[0]}" "$first"/build/default/SHA256SUMS "$first"/build/default/matrix_sum_*.deb \
-    "$first"/build/windows/matrix_sum-*-windows-x86_64.zip "$published"
-[[ $(wc -l <"$published/SHA256SUMS") == 3 ]] ||
-    fail "SHA256SUMS lists other than the archive, the package and the ZIP: $(cat "$published/SHA256SUMS")"
+    "$first"/build/windows/matrix_sum-*-windows-x86_64.zip \
+    "$first"/build/{linux,arm64}-static/matrix_sum-*-linux-*.tar.gz "$published"
+[[ $(wc -l <"$published/SHA256SUMS") == 5 ]] ||
+    fail "SHA256SUMS lists other than the archive, the package, the ZIP and the Linux archives:" \
+        "$(cat "$published/SHA256SUMS")"
 (cd "$published" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
 echo "check_reproducible: the dist archive is the same bytes from two clones: $(basename "${archives[0]}")"
 
