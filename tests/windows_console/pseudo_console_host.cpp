@@ -334,9 +334,9 @@ bool start_run(const std::wstring& host, const std::wstring& program,
     return true;
 }
 
-// The pseudo console closed, which ends whatever is still on it, and the
-// rest of its VT stream gathered: the console writes all it has before it
-// closes the pipe.
+// The pseudo console closed, which ends whatever is still on it, and its VT
+// stream gathered to the end: the pipe ends once the console has closed its
+// side.
 void close_console(pseudo_console_run& run) {
     if (run.closed) {
         return;

@@ -67,5 +67,6 @@ timeout -k 5 200 sh "$wine_run" "$prefix" "$check" "$program_name" </dev/null >"
 status=$?
 cat "$work/report"
 [ "$status" -eq 124 ] && fail "the check did not end within 200 s (stopped)"
-[ "$status" -eq 0 ] && [ "$(tail -n 1 "$work/report")" = passed ] ||
+if [ "$status" -ne 0 ] || [ "$(tail -n 1 "$work/report")" != passed ]; then
     fail "the program did not end as it should (check status $status): $(cat "$work/wine.log")"
+fi

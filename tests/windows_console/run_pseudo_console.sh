@@ -17,6 +17,8 @@ paths=$(timeout -k 5 60 sh "$wine_run" "$prefix" winepath -w "$program" "$readme
     tr -d '\r') || fail "winepath gave no Windows names"
 program_name=$(printf '%s\n' "$paths" | sed -n 1p)
 readme_name=$(printf '%s\n' "$paths" | sed -n 2p)
-[ -n "$program_name" ] && [ -n "$readme_name" ] || fail "winepath gave no Windows names: $paths"
+if [ -z "$program_name" ] || [ -z "$readme_name" ]; then
+    fail "winepath gave no Windows names: $paths"
+fi
 # Nine runs, each wait of the host within 30 s.
 exec timeout -k 5 200 sh "$wine_run" "$prefix" "$host" "$program_name" "$readme_name" </dev/null
