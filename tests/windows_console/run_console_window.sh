@@ -61,10 +61,18 @@ DISPLAY=:$(tr -dc '0-9' <"$work/display")
 export DISPLAY LANG=C.UTF-8
 
 # Windows names for the files (this first Wine process also starts the
-# session, on this display; a fresh prefix is created first).
-timeout -k 5 240 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case" \
-    "$readme" "$work/report" >"$work/paths" 2>"$work/wine.log" ||
-    fail "winepath gave no Windows names: $(cat "$work/wine.log")"
+# session, on this display; a fresh prefix is created first). A session
+# that has only just started may answer its first program with nothing
+# (seen once in a whole Windows suite, never alone): that program is asked
+# again, three times at most.
+for attempt in 1 2 3; do
+    if timeout -k 5 240 sh "$wine_run" "$prefix" winepath -w "$check" "$program" "$case" \
+        "$readme" "$work/report" >"$work/paths" 2>"$work/wine.log" &&
+        [ -s "$work/paths" ]; then
+        break
+    fi
+    [ "$attempt" -lt 3 ] || fail "winepath gave no Windows names: $(cat "$work/wine.log")"
+done
 {
     IFS= read -r check_name && IFS= read -r program_name && IFS= read -r case_name &&
         IFS= read -r readme_name && IFS= read -r report_name
