@@ -162,8 +162,13 @@ def main():
     arguments = parser.parse_args()
     command = program_command(arguments)
 
-    with open(arguments.complete_input, "rb") as complete_file:
-        complete_answers = complete_file.read()
+    # A whole dialogue whose output, about 150 KB, is held whole in the output
+    # buffer, so that it is written only at the end, and is far larger than
+    # what else the process may write under the same file-size limit (a
+    # coverage build's counts, written at exit).
+    order = 40
+    complete_answers = b"%d\n" % order + b"".join(
+        b"%d\n" % (cell % 201 - 100) for cell in range(2 * order * order))
     # All but the last answer: the input ends before B's last cell.
     ended_answers = complete_answers[:complete_answers.rstrip(b"\n").rindex(b"\n") + 1]
 
