@@ -5,9 +5,14 @@
 # The run's output must equal the stdio baseline's, so that a run cut short
 # cannot pass for a cheap one.
 #
+# The budget is the one measured with the compiler that built PROGRAM
+# (COMPILER, as <id>_<major>); an empty BUDGET means that compiler has none,
+# and then the count is printed and said to be judged by nothing.
+#
 #   cmake -DPROGRAM=... -DBASELINE=... -DGENERATOR=... -DVALGRIND=... -DN=300
-#         -DBUDGET=<instructions> -DWORK=<folder> -P check_cost.cmake
-foreach(variable PROGRAM BASELINE GENERATOR N BUDGET WORK)
+#         -DCOMPILER=GNU_12 -DBUDGET=<instructions or empty> -DWORK=<folder>
+#         -P check_cost.cmake
+foreach(variable PROGRAM BASELINE GENERATOR N COMPILER BUDGET WORK)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_cost.cmake: ${variable} is not set")
   endif()
@@ -47,12 +52,20 @@ string(REGEX REPLACE "^summary: " "" instructions "${summary}")
 if(NOT instructions MATCHES "^[0-9]+$")
   message(FATAL_ERROR "no instruction count in ${counts}")
 endif()
+set(report "instructions of a whole run at n = ${N}: ${instructions}")
+if(BUDGET STREQUAL "")
+  message(STATUS "${report}. NOT JUDGED: no budget was measured with this compiler (${COMPILER}); "
+                 "the budgets, each of its own compiler, are MATRIX_SUM_COST_BUDGET_<id>_<major> "
+                 "in bench/CMakeLists.txt")
+  return()
+endif()
 math(EXPR per_mille "${instructions} * 1000 / ${BUDGET}")
 math(EXPR whole "${per_mille} / 10")
 math(EXPR tenth "${per_mille} % 10")
-set(report "instructions of a whole run at n = ${N}: ${instructions}, budget ${BUDGET} (${whole}.${tenth} % of it)")
+string(APPEND report ", budget ${BUDGET} for ${COMPILER} (${whole}.${tenth} % of it)")
 if(instructions GREATER BUDGET)
   message(FATAL_ERROR "${report}: over the budget. If the change is meant to cost more, "
-                      "raise MATRIX_SUM_COST_BUDGET in bench/CMakeLists.txt (see doc/development.md, Performance).")
+                      "raise MATRIX_SUM_COST_BUDGET_${COMPILER} in bench/CMakeLists.txt "
+                      "(see doc/development.md, Performance).")
 endif()
 message(STATUS "${report}: within it")

@@ -31,7 +31,7 @@ foreach(case IN LISTS cases)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR}
             -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_BUILD_TYPE=${build_type}
-            "-DCMAKE_CXX_FLAGS=${flags}" -DMATRIX_SUM_TESTS=OFF
+            "-DCMAKE_CXX_FLAGS=${flags}" -DBUILD_TESTING=OFF
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${name}: configuring failed:\n${output}")

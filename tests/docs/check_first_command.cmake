@@ -30,16 +30,10 @@ endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# The tree as a fresh clone has it: everything but the build folders and git's own.
+# The tree as a fresh clone has it.
+include(${CMAKE_CURRENT_LIST_DIR}/copy_source_tree.cmake)
 set(copy ${WORK_DIR}/source)
-file(GLOB entries LIST_DIRECTORIES true ${SOURCE_DIR}/* ${SOURCE_DIR}/.[!.]*)
-foreach(entry IN LISTS entries)
-  get_filename_component(name ${entry} NAME)
-  string(FIND "${BUILD_DIR}/" "${entry}/" build_dir_within)
-  if(NOT name MATCHES "^(build|\\.git)$" AND NOT build_dir_within EQUAL 0)
-    file(COPY ${entry} DESTINATION ${copy})
-  endif()
-endforeach()
+matrix_sum_copy_source_tree(${SOURCE_DIR} ${BUILD_DIR} ${copy})
 
 # The tools: g++ runs the assembler and the linker from PATH, and CMake
 # takes the archiver (for link-time optimisation, gcc-ar) and strip from

@@ -53,14 +53,14 @@ build() {
         unset SOURCE_DATE_EPOCH
         # No safe.directory of this machine's may let git read a copy.
         export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
-        cmake --preset default -DMATRIX_SUM_TESTS=OFF
+        cmake --preset default -DBUILD_TESTING=OFF
         cmake --build --preset default
         cpack --preset default
-        cmake --preset windows -DMATRIX_SUM_TESTS=OFF
+        cmake --preset windows -DBUILD_TESTING=OFF
         cmake --build --preset windows
         cpack --preset windows
         for static in linux-static arm64-static; do
-            cmake --preset "$static" -DMATRIX_SUM_TESTS=OFF
+            cmake --preset "$static" -DBUILD_TESTING=OFF
             cmake --build --preset "$static-archive"
         done
     ) >"$dir.log" 2>&1 || fail "the build in $dir failed (see $dir.log)"
@@ -134,7 +134,7 @@ for dir in "$first" "$dist_clone"; do
     (
         cd "$dir"
         [[ $dir == "$first" ]] || { umask 0077 && export TZ=XYZ-3; }
-        cmake --preset default -DMATRIX_SUM_TESTS=OFF
+        cmake --preset default -DBUILD_TESTING=OFF
         cmake --build --preset default --target dist
     ) >"$dir.dist.log" 2>&1 || fail "the dist target failed in $dir (see $dir.dist.log)"
 done
