@@ -19,7 +19,7 @@
 # usage: program_with_cmake_3_18.sh [WORK]   (default: build/cmake-3.18)
 set -euo pipefail
 
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$source_dir/build/cmake-3.18}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
