@@ -15,7 +15,9 @@
 // the window never scrolls during a run.
 constexpr COORD window_size{120, 300};
 
+// `line` without the blanks at its end.
 std::wstring without_trailing_blanks(std::wstring line);
+
 // The lines of `text`, each without its trailing blanks (the window shows
 // none: a row is blank after its last character).
 std::vector<std::wstring> lines_of(const std::wstring& text);
