@@ -25,11 +25,9 @@
 // status is 0 or 1 likewise. The X display and the Wine session are
 // run_console_ends.sh's.
 //
-// The helpers that read the window and type into it are those of
-// console_window_check.cpp, repeated here.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+// The helpers that read the window and type into it are the console window
+// check's (console_window_harness.hpp).
+#include "console_window_harness.hpp"  // first: it defines what windows.h is read with
 
 #include <cstdint>
 #include <cstdio>
@@ -40,244 +38,6 @@
 #include "expected_texts.hpp"
 
 namespace {
-
-// Long enough for the program's first start in a fresh Wine session on a
-// small machine busy with other tests.
-constexpr DWORD wait_limit_ms = 90000;
-// How often a wait looks at the window again.
-constexpr DWORD look_interval_ms = 20;
-// Wide enough for the longest row, tall enough that the window's buffer
-// never scrolls during a run.
-constexpr COORD window_size{120, 300};
-
-std::wstring from_utf8(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string to_utf8(const std::wstring& wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
-
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-    HANDLE const file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    bytes.clear();
-    char block[4096];
-    DWORD got = 0;
-    while (ReadFile(file, block, sizeof block, &got, nullptr) != 0 && got > 0) {
-        bytes.append(block, got);
-    }
-    CloseHandle(file);
-    return true;
-}
-
-bool write_whole_file(const std::wstring& path, const std::string& bytes) {
-    HANDLE const file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool complete =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
-        written == bytes.size();
-    return CloseHandle(file) != 0 && complete;
-}
-
-// A text of the program as a row of the window shows it: without the
-// newlines around it. The texts are the tests' copy (expected_texts.hpp).
-std::wstring as_row(const std::string& text) {
-    const std::size_t first = text.find_first_not_of('\n');
-    const std::size_t last = text.find_last_not_of('\n');
-    return first == std::string::npos ? std::wstring()
-                                      : from_utf8(text.substr(first, last + 1 - first));
-}
-
-std::wstring cell_prompt(int first, int second) {
-    return as_row(dialogue_text::cell_prompt(first, second));
-}
-
-std::wstring without_trailing_blanks(std::wstring line) {
-    while (!line.empty() && line.back() == L' ') {
-        line.pop_back();
-    }
-    return line;
-}
-
-// Every row of the console's screen buffer, trailing blanks dropped, up to
-// the last one that shows something.
-bool read_window(HANDLE console, std::vector<std::wstring>& rows) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(console, &info) == 0) {
-        return false;
-    }
-    const auto width = static_cast<std::size_t>(info.dwSize.X);
-    rows.clear();
-    for (SHORT line = 0; line < info.dwSize.Y; ++line) {
-        std::wstring row(width, L' ');
-        DWORD got = 0;
-        if (ReadConsoleOutputCharacterW(console, row.data(), static_cast<DWORD>(width),
-                                        COORD{0, line}, &got) == 0) {
-            return false;
-        }
-        row.resize(got);
-        rows.push_back(without_trailing_blanks(row));
-    }
-    while (!rows.empty() && rows.back().empty()) {
-        rows.pop_back();
-    }
-    return true;
-}
-
-bool shows_row(const std::vector<std::wstring>& rows, const std::wstring& wanted) {
-    for (const std::wstring& row : rows) {
-        if (row == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
-
-HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherited) {
-    HANDLE const handle =
-        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    inherited, OPEN_EXISTING, 0, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
-}
-
-// `text` as key presses on the console's input, each a key down and a key
-// up: a carriage return as Enter, U+0003 as Ctrl+C, everything else as the
-// character it gives.
-bool type_keys(HANDLE input, const std::wstring& text) {
-    std::vector<INPUT_RECORD> keys;
-    for (const wchar_t c : text) {
-        INPUT_RECORD key{};
-        key.EventType = KEY_EVENT;
-        key.Event.KeyEvent.wRepeatCount = 1;
-        key.Event.KeyEvent.uChar.UnicodeChar = c;
-        if (c == L'\r') {
-            key.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-        } else if (c == L'\x03') {
-            key.Event.KeyEvent.wVirtualKeyCode = 'C';
-            key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
-        }
-        key.Event.KeyEvent.wVirtualScanCode =
-            static_cast<WORD>(MapVirtualKeyW(key.Event.KeyEvent.wVirtualKeyCode, MAPVK_VK_TO_VSC));
-        key.Event.KeyEvent.bKeyDown = TRUE;
-        keys.push_back(key);
-        key.Event.KeyEvent.bKeyDown = FALSE;
-        keys.push_back(key);
-    }
-    DWORD written = 0;
-    return WriteConsoleInputW(input, keys.data(), static_cast<DWORD>(keys.size()), &written) != 0 &&
-           written == keys.size();
-}
-
-// The text left of the cursor on the cursor's row, and where the cursor is.
-bool text_before_cursor(HANDLE output, std::wstring& text, COORD& cursor) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(output, &info) == 0) {
-        return false;
-    }
-    cursor = info.dwCursorPosition;
-    text.assign(static_cast<std::size_t>(cursor.X), L' ');
-    DWORD got = 0;
-    if (cursor.X > 0 &&
-        ReadConsoleOutputCharacterW(output, text.data(), static_cast<DWORD>(cursor.X),
-                                    COORD{0, cursor.Y}, &got) == 0) {
-        return false;
-    }
-    text.resize(got);
-    return true;
-}
-
-// The program being typed at, and the console it is on.
-struct typed_program {
-    HANDLE process;
-    HANDLE input;
-    HANDLE output;
-};
-
-// One prompt and the answer typed once it is shown (Enter added).
-struct typed_answer {
-    std::wstring prompt;
-    std::wstring answer;
-};
-
-// Waits until the cursor stands right after `prompt` on a row below
-// `after_row` (where the last answer was typed), and moves `after_row` there;
-// or says why not.
-bool wait_for_prompt(const typed_program& program, const std::wstring& prompt, SHORT& after_row,
-                     std::wstring& failure) {
-    for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
-        std::wstring text;
-        COORD cursor{};
-        if (!text_before_cursor(program.output, text, cursor)) {
-            failure = L"the window cannot be read (GetConsoleScreenBufferInfo)";
-            return false;
-        }
-        if (text == prompt && cursor.Y > after_row) {
-            after_row = cursor.Y;
-            return true;
-        }
-        if (WaitForSingleObject(program.process, look_interval_ms) == WAIT_OBJECT_0) {
-            failure = L"the program ended before it showed \"" + prompt + L"\"";
-            return false;
-        }
-    }
-    failure = L"\"" + prompt + L"\" was not shown within " + std::to_wstring(wait_limit_ms / 1000) +
-              L" s";
-    return false;
-}
-
-bool type_answers(const typed_program& program, const std::vector<typed_answer>& answers,
-                  SHORT& after_row, std::wstring& failure) {
-    for (const typed_answer& step : answers) {
-        if (!wait_for_prompt(program, step.prompt, after_row, failure)) {
-            return false;
-        }
-        if (!type_keys(program.input, step.answer + L"\r")) {
-            failure = L"an answer cannot be typed (WriteConsoleInputW)";
-            return false;
-        }
-    }
-    return true;
-}
-
-// Waits for the process's end, within the limit, and for its status; it is
-// stopped when it does not end.
-bool wait_for_end(HANDLE process, DWORD& status, std::wstring& failure) {
-    if (WaitForSingleObject(process, wait_limit_ms) != WAIT_OBJECT_0) {
-        TerminateProcess(process, 255);
-        WaitForSingleObject(process, 5000);
-        failure = L"the program did not end within " + std::to_wstring(wait_limit_ms / 1000) +
-                  L" s (stopped)";
-        return false;
-    }
-    if (GetExitCodeProcess(process, &status) == 0) {
-        failure = L"the program's exit status cannot be obtained";
-        return false;
-    }
-    return true;
-}
 
 HANDLE start_process(const std::wstring& application, const std::wstring& arguments, DWORD flags,
                      STARTUPINFOW& startup, DWORD* id = nullptr) {
@@ -348,13 +108,6 @@ constexpr start_state start_states[] = {
     {L"echo off", 437, 437, ENABLE_ECHO_INPUT},
 };
 
-// Every process on the console gets Ctrl+C, and this one must outlive the
-// program to look at the console afterwards. A handler, not
-// SetConsoleCtrlHandler(nullptr, TRUE): the program would inherit that.
-BOOL WINAPI outlive_ctrl_c(DWORD /*event*/) {
-    return TRUE;
-}
-
 struct console_settings {
     UINT input_code_page;
     UINT output_code_page;
@@ -389,8 +142,8 @@ int wait_for_ctrl_c() {
 // that only waits gets it: 0xC000013A on Windows; Wine 8's default handler
 // gives 0. Nothing is left reading the console.
 bool status_of_ctrl_c(const std::wstring& self, HANDLE input, HANDLE output, DWORD& status) {
-    const typed_program waiting{start_on_this_console_with(self, L" --wait", input, output), input,
-                                output};
+    const started_program waiting{
+        start_on_this_console_with(self, L" --wait", input, output), input, output, {}};
     std::wstring failure;
     COORD cursor{};
     std::wstring text;
@@ -433,19 +186,22 @@ int ctrl_c_row(const std::wstring& self, const start_state& state, const std::ws
     }
     SetConsoleScreenBufferSize(output, window_size);
     const console_settings before = settings_of(input);
-    typed_program started{
-        findings.empty() ? start_on_this_console(program, input, output) : nullptr, input, output};
+    started_program started{
+        findings.empty() ? start_on_this_console(program, input, output) : nullptr,
+        input,
+        output,
+        {}};
     if (findings.empty() && started.process == nullptr) {
         findings.emplace_back(L"the program cannot be started (CreateProcessW)");
     }
     if (started.process != nullptr) {
         const std::vector<typed_answer> answers{{as_row(dialogue_text::size_question), L"2"},
                                                 {cell_prompt(0, 0), L"1"}};
-        SHORT after_row = -1;
+        COORD typed_at{-1, -1};
         std::wstring failure;
         DWORD status = 0;
-        if (!type_answers(started, answers, after_row, failure) ||
-            !wait_for_prompt(started, cell_prompt(0, 1), after_row, failure)) {
+        if (!type_answers(started, answers, typed_at, failure) ||
+            !wait_for_prompt(started, cell_prompt(0, 1), typed_at, failure)) {
             findings.push_back(failure);
             TerminateProcess(started.process, 255);
         } else if (!type_keys(input, L"\x03")) {
@@ -467,7 +223,7 @@ int ctrl_c_row(const std::wstring& self, const start_state& state, const std::ws
                                    L", not " + settings_text(before) + L" as before");
             }
             std::vector<std::wstring> rows;
-            read_window(output, rows);
+            read_window(output, rows, failure);
             // Nothing more written: the last row is still the prompt.
             const std::wstring last_row = rows.empty() ? L"" : rows.back();
             if (last_row != without_trailing_blanks(cell_prompt(0, 1))) {
@@ -580,31 +336,25 @@ void launcher_case(const std::wstring& self, const std::wstring& program,
         return;
     }
     FreeConsole();
-    typed_program typed{process, handle_of(process, input_value), handle_of(process, output_value)};
+    started_program typed{
+        process, handle_of(process, input_value), handle_of(process, output_value), {}};
     std::vector<typed_answer> answers{{as_row(dialogue_text::size_question), L"2"}};
-    int value = 1;
-    for (const bool matrix_b : {false, true}) {
-        for (int row = 0; row < 2; ++row) {
-            for (int column = 0; column < 2; ++column) {
-                answers.push_back({matrix_b ? cell_prompt(column, row) : cell_prompt(row, column),
-                                   std::to_wstring(value++)});
-            }
-        }
-    }
+    const std::vector<typed_answer> cells = cells_of_2x2();
+    answers.insert(answers.end(), cells.begin(), cells.end());
     const std::wstring closing_row = without_trailing_blanks(as_row(dialogue_text::closing_line));
     std::wstring failure;
-    SHORT after_row = -1;
+    COORD after{-1, -1};
     std::vector<std::wstring> rows;
     DWORD status = 0;
     if (typed.input == nullptr || typed.output == nullptr) {
         findings.emplace_back(L"the program's console handles cannot be duplicated");
-    } else if (!type_answers(typed, answers, after_row, failure) ||
-               !wait_for_prompt(typed, closing_row, after_row, failure)) {
+    } else if (!type_answers(typed, answers, after, failure) ||
+               !wait_for_prompt(typed, closing_row, after, failure)) {
         findings.push_back(WaitForSingleObject(process, 0) == WAIT_OBJECT_0
                                ? L"the program ended after the sum without the closing line: its "
                                  L"window closes with it"
                                : failure);
-    } else if (!read_window(typed.output, rows) || !shows_row(rows, L" 10  12")) {
+    } else if (!read_window(typed.output, rows, failure) || !shows_row(rows, L" 10  12")) {
         findings.emplace_back(L"the window does not show the sum above the closing line");
     } else if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
         findings.emplace_back(L"the program showed the closing line, but did not wait");

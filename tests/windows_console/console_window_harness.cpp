@@ -4,64 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "expected_texts.hpp"
-
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-    HANDLE const file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    bytes.clear();
-    char block[4096];
-    DWORD got = 0;
-    while (ReadFile(file, block, sizeof block, &got, nullptr) != 0 && got > 0) {
-        bytes.append(block, got);
-    }
-    CloseHandle(file);
-    return true;
-}
-
-std::wstring from_utf8(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string to_utf8(const std::wstring& wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring as_row(const std::string& text) {
-    const std::size_t first = text.find_first_not_of('\n');
-    const std::size_t last = text.find_last_not_of('\n');
-    return first == std::string::npos ? std::wstring()
-                                      : from_utf8(text.substr(first, last + 1 - first));
-}
-
-namespace {
-
 std::wstring without_trailing_blanks(std::wstring line) {
     while (!line.empty() && line.back() == L' ') {
         line.pop_back();
     }
     return line;
 }
-
-}  // namespace
 
 std::vector<std::wstring> lines_of(const std::wstring& text) {
     std::vector<std::wstring> lines;
@@ -92,10 +40,6 @@ std::wstring first_line(const std::wstring& text) {
     return lines.empty() ? std::wstring() : lines.front();
 }
 
-namespace {
-
-// Every row of the console's screen buffer as its characters, trailing
-// blanks dropped, and the rows after the last one that shows something.
 bool read_window(HANDLE console, std::vector<std::wstring>& rows, std::wstring& failure) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console, &info) == 0) {
@@ -119,8 +63,6 @@ bool read_window(HANDLE console, std::vector<std::wstring>& rows, std::wstring& 
     rows = without_trailing_empty_lines(rows);
     return true;
 }
-
-}  // namespace
 
 std::size_t find_rows(const std::vector<std::wstring>& rows,
                       const std::vector<std::wstring>& wanted) {
@@ -160,13 +102,6 @@ void close_program(started_program& program) {
             *handle = nullptr;
         }
     }
-}
-
-HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherited) {
-    HANDLE const handle =
-        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    inherited, OPEN_EXISTING, 0, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
 namespace {
@@ -378,6 +313,9 @@ bool type_keys(HANDLE input, const std::wstring& text) {
         } else if (c == L'\x1a') {
             key.Event.KeyEvent.wVirtualKeyCode = 'Z';
             key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+        } else if (c == L'\x03') {
+            key.Event.KeyEvent.wVirtualKeyCode = 'C';
+            key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
         }
         key.Event.KeyEvent.wVirtualScanCode =
             static_cast<WORD>(MapVirtualKeyW(key.Event.KeyEvent.wVirtualKeyCode, MAPVK_VK_TO_VSC));
@@ -391,9 +329,6 @@ bool type_keys(HANDLE input, const std::wstring& text) {
            written == keys.size();
 }
 
-namespace {
-
-// The text left of the cursor on the cursor's row, and where the cursor is.
 bool text_before_cursor(HANDLE output, std::wstring& text, COORD& cursor) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(output, &info) == 0) {
@@ -411,14 +346,14 @@ bool text_before_cursor(HANDLE output, std::wstring& text, COORD& cursor) {
     return true;
 }
 
+namespace {
+
 bool same_place(COORD a, COORD b) {
     return a.X == b.X && a.Y == b.Y;
 }
 
-// Waits until the cursor stands right after `prompt` somewhere else than
-// `after` (where the last answer was typed: the same prompt may come twice
-// running), and reports where; or reports why not: the program ended, the
-// limit passed, the window could not be read.
+}  // namespace
+
 bool wait_for_prompt(const started_program& program, const std::wstring& prompt, COORD& after,
                      std::wstring& failure) {
     for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
@@ -441,6 +376,8 @@ bool wait_for_prompt(const started_program& program, const std::wstring& prompt,
               L" s";
     return false;
 }
+
+namespace {
 
 // Enter given to `window` as the keyboard gives it: a key message, which
 // the console's window turns into a key event.
@@ -530,31 +467,25 @@ bool wait_for_row(const started_program& program, const std::wstring& row) {
     return false;
 }
 
-namespace {
-
-// Waits for the program's end, within the limit, and for its status; it is
-// stopped when it does not end.
-bool wait_for_end(const started_program& program, DWORD& status, std::wstring& failure) {
-    if (WaitForSingleObject(program.process, wait_limit_ms) != WAIT_OBJECT_0) {
-        TerminateProcess(program.process, 255);
-        WaitForSingleObject(program.process, 5000);
+bool wait_for_end(HANDLE process, DWORD& status, std::wstring& failure) {
+    if (WaitForSingleObject(process, wait_limit_ms) != WAIT_OBJECT_0) {
+        TerminateProcess(process, 255);
+        WaitForSingleObject(process, 5000);
         failure = L"the program did not end within " + std::to_wstring(wait_limit_ms / 1000) +
                   L" s (stopped)";
         return false;
     }
-    if (GetExitCodeProcess(program.process, &status) == 0) {
+    if (GetExitCodeProcess(process, &status) == 0) {
         failure = L"the program's exit status cannot be obtained";
         return false;
     }
     return true;
 }
 
-}  // namespace
-
 void expect_status(const started_program& program, DWORD wanted, case_report& report) {
     DWORD status = 0;
     std::wstring failure;
-    if (!wait_for_end(program, status, failure)) {
+    if (!wait_for_end(program.process, status, failure)) {
         report.findings.push_back(failure);
     } else if (status != wanted) {
         report.findings.push_back(L"the program ended with status " + std::to_wstring(status) +
@@ -570,39 +501,28 @@ void read_rows(HANDLE output, case_report& report) {
 }
 
 bool type_answers(const started_program& program, const std::vector<typed_answer>& answers,
-                  case_report& report) {
-    COORD after{-1, -1};
+                  COORD& after, std::wstring& failure) {
     for (const typed_answer& step : answers) {
-        std::wstring failure;
         if (!wait_for_prompt(program, step.prompt, after, failure)) {
-            report.findings.push_back(failure);
             return false;
         }
         if (!type_keys(program.input, step.answer + L"\r")) {
-            report.findings.push_back(L"the answer \"" + step.answer +
-                                      L"\" cannot be typed (WriteConsoleInputW)");
+            failure = L"the answer \"" + step.answer + L"\" cannot be typed (WriteConsoleInputW)";
             return false;
         }
     }
     return true;
 }
 
-std::wstring cell_prompt(int first, int second) {
-    return as_row(dialogue_text::cell_prompt(first, second));
-}
-
-std::vector<typed_answer> cells_of_2x2() {
-    std::vector<typed_answer> answers;
-    int value = 1;
-    for (const bool matrix_b : {false, true}) {
-        for (int row = 0; row < 2; ++row) {
-            for (int column = 0; column < 2; ++column) {
-                answers.push_back({matrix_b ? cell_prompt(column, row) : cell_prompt(row, column),
-                                   std::to_wstring(value++)});
-            }
-        }
+bool type_answers(const started_program& program, const std::vector<typed_answer>& answers,
+                  case_report& report) {
+    COORD after{-1, -1};
+    std::wstring failure;
+    if (!type_answers(program, answers, after, failure)) {
+        report.findings.push_back(failure);
+        return false;
     }
-    return answers;
+    return true;
 }
 
 namespace {
@@ -640,15 +560,5 @@ bool write_report(const wchar_t* path, const std::vector<case_report>& reports) 
         }
     }
     text += passed ? L"passed\n" : L"failed\n";
-    const std::string bytes = to_utf8(text);
-    HANDLE const file =
-        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool complete =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
-        written == bytes.size();
-    return CloseHandle(file) != 0 && complete;
+    return write_whole_file(path, to_utf8(text));
 }

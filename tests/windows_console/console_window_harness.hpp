@@ -1,33 +1,22 @@
-// The harness of the console window check (console_window_cases.cpp): the
-// program started on this console or on a console of its own, answers typed
-// at it as key events, waits for what its window shows (each with a limit),
-// the window read back row by row, and the report of what was found.
+// The harness of the console window checks (console_window_cases.cpp, and
+// console_ends_check.cpp for its reading and typing): the program started
+// on this console or on a console of its own, answers typed at it as key
+// events, waits for what its window shows (each with a limit), the window
+// read back row by row, and the report of what was found.
 #pragma once
 
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+#include "console_text.hpp"  // first: it defines what windows.h is read with
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// Long enough for the program's first start in a fresh Wine session on a
-// small machine busy with other tests.
-constexpr DWORD wait_limit_ms = 90000;
-// How often a wait looks at the window again.
-constexpr DWORD look_interval_ms = 20;
 // Wide enough for the longest row of the sample session, tall enough that
 // the window never scrolls during a run.
 constexpr COORD window_size{120, 300};
 
-bool read_whole_file(const std::wstring& path, std::string& bytes);
-std::wstring from_utf8(const std::string& utf8);
-std::string to_utf8(const std::wstring& wide);
-
-// A text of the program as a row of the window shows it: without the
-// newlines around it. The texts are the tests' copy (expected_texts.hpp).
-std::wstring as_row(const std::string& text);
+// `line` without the blanks at its end.
+std::wstring without_trailing_blanks(std::wstring line);
 
 // The lines of `text`, each without its trailing blanks (the window shows
 // none: a row is blank after its last character).
@@ -60,7 +49,6 @@ struct started_program {
 };
 
 void close_program(started_program& program);
-HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherited);
 
 // The program on this console, shared with this test program: its standard
 // input is `input` (the console's when null), its output the console.
@@ -93,17 +81,29 @@ started_program start_on_a_launchers_console(const std::wstring& program);
 
 // --- Typing and waiting ------------------------------------------------
 
-// One prompt of a dialogue and the answer typed at it (Enter added).
-struct typed_answer {
-    std::wstring prompt;
-    std::wstring answer;
-};
-
 // `text` as key presses on the console's input, each a key down and a key
-// up: a carriage return as Enter, U+001A as Ctrl+Z, everything else as the
-// character it gives (each half of a pair as one key event, as Windows
-// delivers a character outside the BMP).
+// up: a carriage return as Enter, U+001A as Ctrl+Z, U+0003 as Ctrl+C,
+// everything else as the character it gives (each half of a pair as one key
+// event, as Windows delivers a character outside the BMP).
 bool type_keys(HANDLE input, const std::wstring& text);
+
+// Every row of the console's screen buffer as its characters, trailing
+// blanks dropped, and the rows after the last one that shows something.
+bool read_window(HANDLE console, std::vector<std::wstring>& rows, std::wstring& failure);
+
+// The text left of the cursor on the cursor's row, and where the cursor is.
+bool text_before_cursor(HANDLE output, std::wstring& text, COORD& cursor);
+
+// Waits until the cursor stands right after `prompt` somewhere else than
+// `after` (where the last answer was typed: the same prompt may come twice
+// running), and reports where; or reports why not: the program ended, the
+// limit passed, the window could not be read.
+bool wait_for_prompt(const started_program& program, const std::wstring& prompt, COORD& after,
+                     std::wstring& failure);
+
+// Waits for the process's end, within the limit, and for its status; it is
+// stopped when it does not end.
+bool wait_for_end(HANDLE process, DWORD& status, std::wstring& failure);
 
 // The last answer's digits typed; then this program detached from the
 // program's console, Enter given through its window (a key message, which
@@ -125,17 +125,14 @@ void expect_status(const started_program& program, DWORD wanted, case_report& re
 // The window's rows into the report, or a finding.
 void read_rows(HANDLE output, case_report& report);
 
-// Types each answer once its prompt is on the window; false, with the
-// finding, when a prompt did not come.
+// Types each answer once its prompt is on the window, the first somewhere
+// else than `after`, which is left where the last was typed; false, with
+// the failure, when a prompt did not come.
+bool type_answers(const started_program& program, const std::vector<typed_answer>& answers,
+                  COORD& after, std::wstring& failure);
+// The same, the first prompt anywhere, the failure as a finding.
 bool type_answers(const started_program& program, const std::vector<typed_answer>& answers,
                   case_report& report);
-
-// A cell's prompt as the window shows it.
-std::wstring cell_prompt(int first, int second);
-
-// The cells of the 2×2 cases, 1 to 8, at their prompts: A's as (row,
-// column), B's as (column, row).
-std::vector<typed_answer> cells_of_2x2();
 
 // What each case found, and the rows of each window that was not as it
 // should be, into `path` (UTF-8), ending with "passed" or "failed"; false

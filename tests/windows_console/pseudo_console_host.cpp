@@ -26,14 +26,12 @@
 //
 // is how this program starts PROGRAM on a pseudo console: see
 // run_on_this_console.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-// Windows 10 1809, the first with pseudo consoles: <windows.h> declares
-// them only from there on.
-#define _WIN32_WINNT 0x0A00
-#define NTDDI_VERSION 0x0A000006
-#include <windows.h>
+//
+// The terminal's side, the pseudo console and its VT stream, is
+// pseudo_console_terminal.hpp.
+#include "pseudo_console_terminal.hpp"  // first: it defines what windows.h is read with
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -42,15 +40,6 @@
 #include "expected_texts.hpp"
 
 namespace {
-
-// Long enough for the program's first start in a fresh Wine session on a
-// small machine busy with other tests.
-constexpr DWORD wait_limit_ms = 90000;
-// How often a wait looks at the VT stream again.
-constexpr DWORD look_interval_ms = 20;
-// Tall enough that the screen never scrolls during a run, so that the
-// console has no reason to draw a row a second time.
-constexpr COORD pseudo_console_size{120, 200};
 
 // The console as the launcher leaves it for the program: code pages other
 // than UTF-8, a different one each way, and raw input (no line input, no
@@ -61,47 +50,6 @@ constexpr DWORD raw_input_mode = ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE;
 
 // The status of a process ended by Ctrl+C.
 constexpr DWORD ended_by_ctrl_c = 0xC000013AU;
-
-std::string to_utf8(const std::wstring& wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
-
-bool read_whole_file(const std::wstring& path, std::string& bytes) {
-    HANDLE const file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    bytes.clear();
-    char block[4096];
-    DWORD got = 0;
-    while (ReadFile(file, block, sizeof block, &got, nullptr) != 0 && got > 0) {
-        bytes.append(block, got);
-    }
-    CloseHandle(file);
-    return true;
-}
-
-bool write_whole_file(const std::wstring& path, const std::string& bytes) {
-    HANDLE const file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool complete =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
-        written == bytes.size();
-    return CloseHandle(file) != 0 && complete;
-}
 
 // --- The launcher, on the pseudo console ---------------------------------
 
@@ -123,21 +71,9 @@ bool write_whole_file(const std::wstring& path, const std::string& bytes) {
 //     INPUT_CP OUTPUT_CP INPUT_MODE
 // Its exit status is 0 when both were written.
 
-// The launcher is on the console too, and Ctrl+C goes to every process
-// there: it must outlive the program to report. A handler, not
-// SetConsoleCtrlHandler(nullptr, TRUE): the program would inherit that.
-BOOL WINAPI outlive_ctrl_c(DWORD /*event*/) {
-    return TRUE;
-}
-
-HANDLE open_console(const wchar_t* name, SECURITY_ATTRIBUTES* inherited) {
-    HANDLE const handle =
-        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    inherited, OPEN_EXISTING, 0, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
-}
-
 int run_on_this_console(const std::wstring& state_path, const std::wstring& program) {
+    // The launcher is on the console too, and Ctrl+C goes to every process
+    // there: it must outlive the program to report.
     SetConsoleCtrlHandler(outlive_ctrl_c, TRUE);
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE const input = open_console(L"CONIN$", &inherited);
@@ -180,302 +116,6 @@ int run_on_this_console(const std::wstring& state_path, const std::wstring& prog
     return write_whole_file(state_path, to_utf8(state)) ? 0 : 1;
 }
 
-// --- The terminal's side -------------------------------------------------
-
-// Everything the pseudo console has sent, gathered by a thread of its own:
-// the console stops drawing when nobody reads its output pipe.
-struct vt_stream {
-    HANDLE pipe;
-    CRITICAL_SECTION lock;
-    std::string bytes;
-};
-
-DWORD WINAPI gather_vt_stream(void* context) {
-    auto& stream = *static_cast<vt_stream*>(context);
-    char block[4096];
-    DWORD got = 0;
-    while (ReadFile(stream.pipe, block, sizeof block, &got, nullptr) != 0 && got > 0) {
-        EnterCriticalSection(&stream.lock);
-        stream.bytes.append(block, got);
-        LeaveCriticalSection(&stream.lock);
-    }
-    return 0;
-}
-
-// What a screen shows of `vt`: the control sequences (CSI, OSC and
-// two-byte escapes) and carriage returns dropped. With `blanks` false, every
-// blank and newline goes too, which is how texts are compared: the console
-// may draw a blank as a cursor move, and it breaks rows where the screen
-// ends rather than where the program did.
-std::string shown_of(const std::string& vt, bool blanks) {
-    std::string shown;
-    std::size_t at = 0;
-    while (at < vt.size()) {
-        const char c = vt[at];
-        const char next = at + 1 < vt.size() ? vt[at + 1] : '\0';
-        if (c == '\x1b' && next == '[') {
-            at += 2;
-            while (at < vt.size() && (vt[at] < '@' || vt[at] > '~')) {
-                ++at;
-            }
-            ++at;
-        } else if (c == '\x1b' && next == ']') {
-            at += 2;
-            while (at < vt.size() && vt[at] != '\x07' && vt[at] != '\x1b') {
-                ++at;
-            }
-            at += at < vt.size() && vt[at] == '\x1b' ? 2U : 1U;
-        } else if (c == '\x1b') {
-            at += 2;
-        } else {
-            if (c != '\r' && (blanks || (c != ' ' && c != '\n'))) {
-                shown += c;
-            }
-            ++at;
-        }
-    }
-    return shown;
-}
-
-std::string without_blanks(const std::string& text) {
-    return shown_of(text, false);
-}
-
-std::wstring from_utf8(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
-// One run of the program on a pseudo console of its own.
-struct pseudo_console_run {
-    HPCON console = nullptr;
-    HANDLE input = nullptr;     // what is typed goes in here
-    HANDLE unread = nullptr;    // the input pipe's other end, to see what is still unread
-    HANDLE launcher = nullptr;  // the launcher's process
-    HANDLE program = nullptr;   // the program's, once it has shown something
-    HANDLE reader = nullptr;    // the thread that gathers the VT stream
-    vt_stream output{};
-    bool closed = false;  // the pseudo console closed, its stream complete
-};
-
-std::string vt_so_far(pseudo_console_run& run) {
-    EnterCriticalSection(&run.output.lock);
-    std::string bytes = run.output.bytes;
-    LeaveCriticalSection(&run.output.lock);
-    return bytes;
-}
-
-std::string shown_so_far(pseudo_console_run& run) {
-    return without_blanks(vt_so_far(run));
-}
-
-bool start_run(const std::wstring& host, const std::wstring& program,
-               const std::wstring& state_path, pseudo_console_run& run, std::wstring& failure) {
-    InitializeCriticalSection(&run.output.lock);
-    DeleteFileW(state_path.c_str());
-    DeleteFileW((state_path + L".pid").c_str());
-    HANDLE console_input = nullptr;
-    HANDLE console_output = nullptr;
-    if (CreatePipe(&console_input, &run.input, nullptr, 0) == 0 ||
-        CreatePipe(&run.output.pipe, &console_output, nullptr, 0) == 0) {
-        failure = L"no pipes for the pseudo console (CreatePipe)";
-        return false;
-    }
-    const HRESULT created =
-        CreatePseudoConsole(pseudo_console_size, console_input, console_output, 0, &run.console);
-    // The console has its own copies now; the output pipe ends once the
-    // console's copy is closed.
-    run.unread = console_input;
-    CloseHandle(console_output);
-    if (FAILED(created)) {
-        run.console = nullptr;
-        failure = L"no pseudo console (CreatePseudoConsole, " +
-                  std::to_wstring(static_cast<unsigned long>(created)) + L")";
-        return false;
-    }
-    run.reader = CreateThread(nullptr, 0, gather_vt_stream, &run.output, 0, nullptr);
-    if (run.reader == nullptr) {
-        failure = L"no thread to read the pseudo console (CreateThread)";
-        return false;
-    }
-
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<char> list_room(size);
-    auto* const attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_room.data());
-    if (InitializeProcThreadAttributeList(attributes, 1, 0, &size) == 0 ||
-        UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, run.console,
-                                  sizeof run.console, nullptr, nullptr) == 0) {
-        failure = L"the pseudo console cannot be given to a process (UpdateProcThreadAttribute)";
-        return false;
-    }
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.lpAttributeList = attributes;
-    PROCESS_INFORMATION process{};
-    std::wstring command_line =
-        L"\"" + host + L"\" --on-console \"" + state_path + L"\" \"" + program + L"\"";
-    const BOOL started = CreateProcessW(host.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                        &startup.StartupInfo, &process);
-    DeleteProcThreadAttributeList(attributes);
-    if (started == 0) {
-        failure = L"the launcher cannot be started on the pseudo console (CreateProcessW, error " +
-                  std::to_wstring(GetLastError()) + L")";
-        return false;
-    }
-    CloseHandle(process.hThread);
-    run.launcher = process.hProcess;
-    return true;
-}
-
-// The pseudo console closed, which ends whatever is still on it, and its VT
-// stream gathered to the end: the pipe ends once the console has closed its
-// side.
-void close_console(pseudo_console_run& run) {
-    if (run.closed) {
-        return;
-    }
-    run.closed = true;
-    if (run.launcher != nullptr && WaitForSingleObject(run.launcher, 0) != WAIT_OBJECT_0) {
-        TerminateProcess(run.launcher, 255);
-        WaitForSingleObject(run.launcher, 5000);
-    }
-    if (run.console != nullptr) {
-        ClosePseudoConsole(run.console);
-        run.console = nullptr;
-    }
-    if (run.reader != nullptr && WaitForSingleObject(run.reader, wait_limit_ms) != WAIT_OBJECT_0) {
-        CancelSynchronousIo(run.reader);
-        WaitForSingleObject(run.reader, 5000);
-    }
-}
-
-void end_run(pseudo_console_run& run) {
-    close_console(run);
-    for (HANDLE* handle :
-         {&run.input, &run.unread, &run.reader, &run.output.pipe, &run.launcher, &run.program}) {
-        if (*handle != nullptr) {
-            CloseHandle(*handle);
-            *handle = nullptr;
-        }
-    }
-    DeleteCriticalSection(&run.output.lock);
-}
-
-// Waits until the console has read everything typed so far.
-bool wait_until_read(pseudo_console_run& run) {
-    for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
-        DWORD unread = 0;
-        if (PeekNamedPipe(run.unread, nullptr, 0, nullptr, &unread, nullptr) == 0) {
-            return false;
-        }
-        if (unread == 0) {
-            return true;
-        }
-        WaitForSingleObject(run.program, look_interval_ms);
-    }
-    return false;
-}
-
-bool type_text(pseudo_console_run& run, const std::string& keys) {
-    DWORD written = 0;
-    return WriteFile(run.input, keys.data(), static_cast<DWORD>(keys.size()), &written, nullptr) !=
-               0 &&
-           written == keys.size();
-}
-
-// Waits until `text` is shown (blanks aside) at or after `from`, a place in
-// what is shown, and moves `from` past it; or says why not. When the
-// launcher has ended, so has the program: the console is closed to have the
-// last of what it wrote.
-bool wait_for_shown(pseudo_console_run& run, const std::string& text, std::size_t& from,
-                    std::wstring& failure) {
-    const std::string wanted = without_blanks(text);
-    for (DWORD waited = 0; waited < wait_limit_ms; waited += look_interval_ms) {
-        const bool ended = run.closed || WaitForSingleObject(run.launcher, 0) == WAIT_OBJECT_0;
-        if (ended) {
-            close_console(run);
-        }
-        const std::size_t at = shown_so_far(run).find(wanted, from);
-        if (at != std::string::npos) {
-            from = at + wanted.size();
-            return true;
-        }
-        if (ended) {
-            failure = L"the program ended before it showed \"" + from_utf8(text) + L"\"";
-            return false;
-        }
-        WaitForSingleObject(run.launcher, look_interval_ms);
-    }
-    failure = L"\"" + from_utf8(text) + L"\" was not shown within " +
-              std::to_wstring(wait_limit_ms / 1000) + L" s";
-    return false;
-}
-
-// The program, by the process id the launcher wrote once it had started
-// it: called once the program has shown something.
-bool open_program(pseudo_console_run& run, const std::wstring& state_path, std::wstring& failure) {
-    std::string id;
-    if (run.program == nullptr && read_whole_file(state_path + L".pid", id)) {
-        run.program = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                  static_cast<DWORD>(std::strtoul(id.c_str(), nullptr, 10)));
-    }
-    if (run.program == nullptr) {
-        failure = L"the program's process cannot be opened (its id from the launcher)";
-    }
-    return run.program != nullptr;
-}
-
-// How the run ended: the program's status, and the console's code pages
-// and input mode as the launcher found them after it, unless the console
-// was closed under the launcher (it outlives Ctrl+C, not its console).
-struct run_end {
-    DWORD status = 0;
-    bool console_closed = false;
-    UINT input_code_page = 0;
-    UINT output_code_page = 0;
-    DWORD input_mode = 0;
-};
-
-bool wait_for_end(pseudo_console_run& run, const std::wstring& state_path, run_end& end,
-                  std::wstring& failure) {
-    if (WaitForSingleObject(run.program, wait_limit_ms) != WAIT_OBJECT_0) {
-        failure =
-            L"the program did not end within " + std::to_wstring(wait_limit_ms / 1000) + L" s";
-        return false;
-    }
-    DWORD launcher_status = 1;
-    if (GetExitCodeProcess(run.program, &end.status) == 0 ||
-        WaitForSingleObject(run.launcher, wait_limit_ms) != WAIT_OBJECT_0 ||
-        GetExitCodeProcess(run.launcher, &launcher_status) == 0) {
-        failure = L"the launcher did not end after the program";
-        return false;
-    }
-    std::string state;
-    if (launcher_status == 0 && read_whole_file(state_path, state)) {
-        unsigned int input_cp = 0;
-        unsigned int output_cp = 0;
-        unsigned long mode = 0;
-        if (std::sscanf(state.c_str(), "%u %u %lu", &input_cp, &output_cp, &mode) != 3) {
-            failure = L"the launcher's report is not INPUT_CP OUTPUT_CP MODE: " + from_utf8(state);
-            return false;
-        }
-        end.input_code_page = static_cast<UINT>(input_cp);
-        end.output_code_page = static_cast<UINT>(output_cp);
-        end.input_mode = static_cast<DWORD>(mode);
-        return true;
-    }
-    end.console_closed = true;
-    return true;
-}
-
 // --- The cases -----------------------------------------------------------
 
 // What one case found wrong, one finding a line, and what the screen got.
@@ -486,28 +126,18 @@ struct case_report {
 };
 
 // One prompt and what is typed once it is shown (a carriage return added,
-// as a terminal sends Enter).
-struct typed_answer {
+// as a terminal sends Enter), in UTF-8.
+struct sent_answer {
     std::string prompt;
     std::string answer;
 };
 
-std::string cell_prompt(int first, int second) {
-    return dialogue_text::cell_prompt(first, second);
-}
-
-// The cells of a 2×2 run, 1 to 8, at their prompts: A's as (row, column),
-// B's as (column, row).
-std::vector<typed_answer> cells_of_2x2() {
-    std::vector<typed_answer> answers;
-    int value = 1;
-    for (const bool matrix_b : {false, true}) {
-        for (int row = 0; row < 2; ++row) {
-            for (int column = 0; column < 2; ++column) {
-                answers.push_back({matrix_b ? cell_prompt(column, row) : cell_prompt(row, column),
-                                   std::to_string(value++)});
-            }
-        }
+// The cells of a 2×2 run (cells_of_2x2) as the terminal sends them. The
+// prompts lose the newlines around them, which a comparison drops anyway.
+std::vector<sent_answer> cells_sent() {
+    std::vector<sent_answer> answers;
+    for (const typed_answer& cell : cells_of_2x2()) {
+        answers.push_back({to_utf8(cell.prompt), to_utf8(cell.answer)});
     }
     return answers;
 }
@@ -518,7 +148,7 @@ const std::string sum_2x2 = dialogue_text::title_sum + " 6  8 \n 10  12 \n";
 // What a case types, and what it expects of the run.
 struct run_case {
     std::wstring name;
-    std::vector<typed_answer> answers;
+    std::vector<sent_answer> answers;
     std::string last_prompt;   // when not empty: once it is shown after the
     std::string last_keys;     // answers, these keys are typed (no Enter added)
     DWORD status;              // the program's exit status
@@ -537,7 +167,7 @@ void expect(bool holds, const std::wstring& finding, case_report& report) {
 bool type_case(pseudo_console_run& run, const std::wstring& state_path, const run_case& wanted,
                std::size_t& after_keys, std::wstring& failure) {
     std::size_t from = 0;
-    for (const typed_answer& step : wanted.answers) {
+    for (const sent_answer& step : wanted.answers) {
         if (!wait_for_shown(run, step.prompt, from, failure) ||
             !open_program(run, state_path, failure)) {
             return false;
@@ -594,7 +224,7 @@ void after_ctrl_c(pseudo_console_run& run, const std::wstring& state_path, std::
         report.findings.emplace_back(L"the console did not read Ctrl+C, or no more can be typed");
         return;
     }
-    const std::string next_prompt = without_blanks(cell_prompt(1, 0));
+    const std::string next_prompt = without_blanks(dialogue_text::cell_prompt(1, 0));
     bool read_on = false;
     bool ended = false;
     for (DWORD waited = 0; !read_on && !ended && waited < wait_limit_ms;
@@ -607,10 +237,10 @@ void after_ctrl_c(pseudo_console_run& run, const std::wstring& state_path, std::
     }
     run_end end;
     if (read_on) {
-        std::vector<typed_answer> rest = cells_of_2x2();
+        std::vector<sent_answer> rest = cells_sent();
         rest.erase(rest.begin(), rest.begin() + 2);
         std::size_t at = from;
-        for (const typed_answer& step : rest) {
+        for (const sent_answer& step : rest) {
             if (!wait_for_shown(run, step.prompt, at, failure) ||
                 !type_text(run, step.answer + "\r")) {
                 report.findings.push_back(failure);
@@ -725,20 +355,20 @@ bool sample_session(const std::wstring& readme_path, run_case& sample) {
 }
 
 std::vector<run_case> the_cases(const run_case& sample) {
-    std::vector<typed_answer> not_a_number{{dialogue_text::size_question, "ñá"},
-                                           {dialogue_text::size_asked_again, "2"}};
-    const std::vector<typed_answer> cells = cells_of_2x2();
+    std::vector<sent_answer> not_a_number{{dialogue_text::size_question, "ñá"},
+                                          {dialogue_text::size_asked_again, "2"}};
+    const std::vector<sent_answer> cells = cells_sent();
     not_a_number.insert(not_a_number.end(), cells.begin(), cells.end());
-    const std::vector<typed_answer> one_cell{{dialogue_text::size_question, "2"},
-                                             {cell_prompt(0, 0), "1"}};
+    const std::vector<sent_answer> one_cell{{dialogue_text::size_question, "2"},
+                                            {dialogue_text::cell_prompt(0, 0), "1"}};
     std::vector<run_case> cases{
         sample,
         {L"\"ñá\" at the size question", not_a_number, "", "", 0, sum_2x2, false},
-        {L"Ctrl+Z then Enter at a cell", one_cell, cell_prompt(0, 1), "\x1a\r", 2,
+        {L"Ctrl+Z then Enter at a cell", one_cell, dialogue_text::cell_prompt(0, 1), "\x1a\r", 2,
          dialogue_text::input_ended, false}};
     for (int run = 1; run <= 6; ++run) {
         cases.push_back({L"Ctrl+C at a cell, run " + std::to_wstring(run) + L" of 6", one_cell,
-                         cell_prompt(0, 1), "\x03", ended_by_ctrl_c, "", true});
+                         dialogue_text::cell_prompt(0, 1), "\x03", ended_by_ctrl_c, "", true});
     }
     return cases;
 }
