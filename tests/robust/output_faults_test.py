@@ -79,37 +79,48 @@ def into_closed_pipe(command, ignore_sigpipe):
     return problems
 
 
-def into_limited_file(command, ignore_sigxfsz):
-    limit = 64 * 1024
-
+def run_into_limited_file(command, stdin, limit, ignore_sigxfsz):
+    """Runs the program with its output into a file of its own under a
+    file-size limit of `limit` bytes (SIGXFSZ ignored if told); returns its
+    status, the file's bytes and what it wrote to standard error, or None
+    when it did not end within LIMIT s (it is killed then)."""
     def limit_file_size():
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
         if ignore_sigxfsz:
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
-    answers = subprocess.Popen(["yes", "x"], stdout=subprocess.PIPE)
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "output")
         with open(path, "wb") as output:
-            process = subprocess.Popen(command, stdin=answers.stdout, stdout=output,
+            process = subprocess.Popen(command, stdin=stdin, stdout=output,
                                        stderr=subprocess.PIPE, env=ENVIRONMENT,
                                        preexec_fn=limit_file_size)
-        answers.stdout.close()
         try:
             _, errors = process.communicate(timeout=LIMIT)
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-            return ["did not end"]
-        finally:
-            answers.kill()
-            answers.wait()
+            return None
         with open(path, "rb") as output:
-            written = output.read()
+            return process.returncode, output.read(), errors
+
+
+def into_limited_file(command, ignore_sigxfsz):
+    limit = 64 * 1024
+    answers = subprocess.Popen(["yes", "x"], stdout=subprocess.PIPE)
+    try:
+        run = run_into_limited_file(command, answers.stdout, limit, ignore_sigxfsz)
+    finally:
+        answers.stdout.close()
+        answers.kill()
+        answers.wait()
+    if run is None:
+        return ["did not end"]
+    status, written, errors = run
     problems = []
     expected_status = 3 if ignore_sigxfsz else -signal.SIGXFSZ
-    if process.returncode != expected_status:
-        problems.append("status {}, expected {}".format(process.returncode, expected_status))
+    if status != expected_status:
+        problems.append("status {}, expected {}".format(status, expected_status))
     expected = dialogue_model.run(b"x\n" * limit)[0][:limit]
     if written != expected:
         problems.append("the file holds {} bytes, expected the dialogue's first {}".format(
@@ -122,31 +133,16 @@ def into_limited_file(command, ignore_sigxfsz):
 def last_block_cut(command, data):
     expected, _, _ = dialogue_model.run(data)
     limit = len(expected) - 1
-
-    def limit_file_size():
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-
-    with tempfile.TemporaryDirectory() as folder:
-        answers_path = os.path.join(folder, "answers")
-        path = os.path.join(folder, "output")
-        with open(answers_path, "wb") as answers:
-            answers.write(data)
-        with open(answers_path, "rb") as answers, open(path, "wb") as output:
-            process = subprocess.Popen(command, stdin=answers, stdout=output,
-                                       stderr=subprocess.PIPE, env=ENVIRONMENT,
-                                       preexec_fn=limit_file_size)
-            try:
-                _, errors = process.communicate(timeout=LIMIT)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-                return ["did not end"]
-        with open(path, "rb") as output:
-            written = output.read()
+    with tempfile.TemporaryFile() as answers:
+        answers.write(data)
+        answers.seek(0)
+        run = run_into_limited_file(command, answers, limit, True)
+    if run is None:
+        return ["did not end"]
+    status, written, errors = run
     problems = []
-    if process.returncode != 3:
-        problems.append("status {}, expected 3".format(process.returncode))
+    if status != 3:
+        problems.append("status {}, expected 3".format(status))
     if written != expected[:limit]:
         problems.append("the file holds {} bytes, expected the dialogue's first {}".format(
             len(written), limit))
