@@ -123,6 +123,8 @@ struct case_report {
     std::wstring name;
     std::vector<std::wstring> findings;
     std::string screen;
+    std::vector<std::wstring> slow_steps;  // pseudo_console_run's, for the report
+    ULONGLONG took_ms = 0;
 };
 
 // One prompt and what is typed once it is shown (a carriage return added,
@@ -289,6 +291,7 @@ void after_ctrl_c(pseudo_console_run& run, const std::wstring& state_path, std::
 
 void run_one(const std::wstring& host, const std::wstring& program, const std::wstring& state_path,
              const run_case& wanted, case_report& report) {
+    const ULONGLONG started = GetTickCount64();
     pseudo_console_run run;
     std::wstring failure;
     std::size_t after_keys = 0;
@@ -318,6 +321,8 @@ void run_one(const std::wstring& host, const std::wstring& program, const std::w
     }
     report.screen = shown_of(vt_so_far(run), true);
     end_run(run);
+    report.slow_steps = run.slow_steps;
+    report.took_ms = GetTickCount64() - started;
 }
 
 // The session after "<!-- sample session -->" in the README: what is typed
@@ -377,7 +382,11 @@ bool write_report(const std::vector<case_report>& reports) {
     std::string text;
     bool passed = true;
     for (const case_report& report : reports) {
-        text += to_utf8(report.name) + (report.findings.empty() ? ": passed\n" : ": failed\n");
+        text += to_utf8(report.name) + (report.findings.empty() ? ": passed" : ": failed") +
+                " in " + std::to_string(report.took_ms) + " ms\n";
+        for (const std::wstring& step : report.slow_steps) {
+            text += "    (" + to_utf8(step) + ")\n";
+        }
         if (report.findings.empty()) {
             continue;
         }
@@ -428,12 +437,13 @@ int wmain(int argc, wchar_t** argv) {
     run_case sample{L"the README's sample session typed", {}, "", "", 0, "", false};
     std::vector<case_report> reports;
     if (host_length == 0 || host_length > MAX_PATH) {
-        reports.push_back({L"the host", {L"this program's own path is not known"}, {}});
+        reports.push_back({L"the host", {L"this program's own path is not known"}, {}, {}, 0});
     } else if (!sample_session(argv[2], sample)) {
-        reports.push_back({L"the host", {L"no sample session in " + std::wstring(argv[2])}, {}});
+        reports.push_back(
+            {L"the host", {L"no sample session in " + std::wstring(argv[2])}, {}, {}, 0});
     } else {
         for (const run_case& wanted : the_cases(sample)) {
-            reports.push_back({wanted.name, {}, {}});
+            reports.push_back({wanted.name, {}, {}, {}, 0});
             run_one(host, program, state_path, wanted, reports.back());
         }
     }

@@ -12,6 +12,17 @@ namespace {
 // console has no reason to draw a row a second time.
 constexpr COORD pseudo_console_size{120, 200};
 
+// A step of the console's own that takes longer than this is named in the
+// report, with its time.
+constexpr ULONGLONG slow_step_ms = 5000;
+
+void note_if_slow(pseudo_console_run& run, const wchar_t* step, ULONGLONG started) {
+    const ULONGLONG took = GetTickCount64() - started;
+    if (took >= slow_step_ms) {
+        run.slow_steps.push_back(std::wstring(step) + L" took " + std::to_wstring(took) + L" ms");
+    }
+}
+
 DWORD WINAPI gather_vt_stream(void* context) {
     auto& stream = *static_cast<vt_stream*>(context);
     char block[4096];
@@ -83,8 +94,10 @@ bool start_run(const std::wstring& host, const std::wstring& program,
         failure = L"no pipes for the pseudo console (CreatePipe)";
         return false;
     }
+    const ULONGLONG creating = GetTickCount64();
     const HRESULT created =
         CreatePseudoConsole(pseudo_console_size, console_input, console_output, 0, &run.console);
+    note_if_slow(run, L"CreatePseudoConsole", creating);
     // The console has its own copies now; the output pipe ends once the
     // console's copy is closed.
     run.unread = console_input;
@@ -141,12 +154,20 @@ void close_console(pseudo_console_run& run) {
         WaitForSingleObject(run.launcher, 5000);
     }
     if (run.console != nullptr) {
+        const ULONGLONG closing = GetTickCount64();
         ClosePseudoConsole(run.console);
         run.console = nullptr;
+        note_if_slow(run, L"ClosePseudoConsole", closing);
     }
+    const ULONGLONG ending = GetTickCount64();
     if (run.reader != nullptr && WaitForSingleObject(run.reader, wait_limit_ms) != WAIT_OBJECT_0) {
         CancelSynchronousIo(run.reader);
         WaitForSingleObject(run.reader, 5000);
+        run.slow_steps.push_back(L"the output pipe did not end within " +
+                                 std::to_wstring(wait_limit_ms / 1000) +
+                                 L" s of the console's closing: its reading was cancelled");
+    } else {
+        note_if_slow(run, L"the output pipe's end, after the console's closing", ending);
     }
 }
 

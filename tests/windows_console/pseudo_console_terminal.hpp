@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Everything the pseudo console has sent, gathered by a thread of its own:
 // the console stops drawing when nobody reads its output pipe.
@@ -33,6 +34,10 @@ struct pseudo_console_run {
     HANDLE reader = nullptr;    // the thread that gathers the VT stream
     vt_stream output{};
     bool closed = false;  // the pseudo console closed, its stream complete
+    // Steps of the console's own that took seconds (starting it, closing
+    // it, its stream's end), each with its time: not a finding, but what
+    // tells a slow run's reason in the report.
+    std::vector<std::wstring> slow_steps;
 };
 
 // How the run ended: the program's status, and the console's code pages

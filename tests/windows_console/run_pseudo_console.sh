@@ -13,8 +13,11 @@ fail() {
 for file in "$host" "$program" "$readme"; do
     [ -f "$file" ] || fail "$file does not exist: build it first"
 done
+started=$(date +%s)
 paths=$(timeout -k 5 60 sh "$wine_run" "$prefix" winepath -w "$program" "$readme" </dev/null |
     tr -d '\r') || fail "winepath gave no Windows names"
+# Said, to tell a slow run's reason: starting Wine is part of its time.
+printf 'winepath: %s s\n' $(($(date +%s) - started))
 program_name=$(printf '%s\n' "$paths" | sed -n 1p)
 readme_name=$(printf '%s\n' "$paths" | sed -n 2p)
 if [ -z "$program_name" ] || [ -z "$readme_name" ]; then
