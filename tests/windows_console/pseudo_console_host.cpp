@@ -427,6 +427,13 @@ int wmain(int argc, wchar_t** argv) {
         (void)std::fputs("usage: pseudo_console_host PROGRAM README\n", stderr);
         return 2;
     }
+    // Each console's host asks for the desktop. Under Wine a process of its
+    // own serves it, started when the desktop gains its first user and told
+    // to quit a second after the last one leaves: with no user between the
+    // runs it is started anew for each, and a run that starts while the last
+    // one's is quitting can wait on it for seconds. Held here, it is one
+    // process for the whole check. On Windows the desktop is always there.
+    (void)GetDesktopWindow();
     wchar_t host[MAX_PATH + 1] = {};
     const DWORD host_length = GetModuleFileNameW(nullptr, host, MAX_PATH + 1);
     const std::wstring program = argv[1];
