@@ -430,8 +430,8 @@ int wmain(int argc, wchar_t** argv) {
     // Each console's host asks for the desktop. Under Wine a process of its
     // own serves it, started when the desktop gains its first user and told
     // to quit a second after the last one leaves: with no user between the
-    // runs it is started anew for each, and a run that starts while the last
-    // one's is quitting can wait on it for seconds. Held here, it is one
+    // runs it is started anew for each, and on a busy machine runs were seen
+    // waiting 11 s each for their output to end. Held here, it is one
     // process for the whole check. On Windows the desktop is always there.
     (void)GetDesktopWindow();
     wchar_t host[MAX_PATH + 1] = {};
